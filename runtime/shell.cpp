@@ -8,8 +8,7 @@
 #include <QUrl>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <shellapi.h>
+#include "runtime/win32/shell_win32.h"
 #endif
 
 namespace rt {
@@ -25,7 +24,7 @@ void launchNative(WId owner, const QString& target)
 {
 #ifdef Q_OS_WIN
     const QByteArray file = target.toLocal8Bit();
-    ::ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr, file.constData(), nullptr, "c:\\", SW_SHOWNORMAL);
+    win32::ShellOpen(static_cast<std::uintptr_t>(owner), file.constData());
 #else
     Q_UNUSED(owner);
     if (target.isEmpty())

@@ -1,0 +1,14 @@
+#include "runtime/win32/shell_win32.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace rt::win32 {
+
+std::intptr_t ShellOpen(std::uintptr_t owner, const char* target)
+{
+    const HINSTANCE rc = ::ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr, target, nullptr, "c:\\", SW_SHOWNORMAL);
+    return reinterpret_cast<std::intptr_t>(rc);
+}
+
+}  // namespace rt::win32
