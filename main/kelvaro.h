@@ -1,0 +1,87 @@
+#pragma once
+
+// The start-up window "FATTORI PRIMI DI UN NUMERO".
+//
+//   Text1 (entry box) ─ NumberEntry (entry/) ─┐
+//   Cmd(1) ESEGUI ────────────────────────────┴─> Cmd_Click(1) ─> Factorise (factor/) ─> AddFactor ─> List1
+//   Cmd(2) MEMORIZZA ─> clipboard, lbMess        Cmd(0) USCITA ─> end
+//   Frame1: lbVersion(0..1) ─ hover bold, click ─> maker window (info/)
+//   menu bar: Fine, Su Kelvaro (About), Su ZORMEL (maker window)
+
+#include "factor/factorlist.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+
+class QAction;
+
+namespace rt {
+class Button;
+class Frame;
+class Label;
+class ListBox;
+class Surface;
+class TextBox;
+}  // namespace rt
+
+namespace kelvaro {
+
+class NumberEntry;
+
+class Kelvaro : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Kelvaro(QWidget* parent = nullptr);
+    ~Kelvaro() override;
+
+    void Form_Load();
+
+    // Event handlers, named after the control and the event.
+    void Cmd_Click(int Index);
+    void Form_MouseMove();
+    void List1_MouseMove();
+    void Cmd_MouseMove(int Index);
+    void lbVersion_MouseMove(int Index);
+    void lbVersion_Click(int Index);
+    void Mu_end_Click();
+    void Mu_progr_Click();
+    void Mu_zormel_Click();
+
+    // Controls, for the tests and the windows that read this one.
+    rt::TextBox* Text1 = nullptr;
+    rt::ListBox* List1 = nullptr;
+    rt::Label* lbMess = nullptr;
+    rt::Frame* Frame1 = nullptr;
+    std::array<rt::Label*, 2> Label1{};
+    std::array<rt::Label*, 2> lbVersion{};
+    std::array<rt::Button*, 3> Cmd{};
+    QAction* Mu_end = nullptr;
+    QAction* Mu_progr = nullptr;
+    QAction* Mu_zormel = nullptr;
+    rt::Surface* Client = nullptr;
+
+    NumberEntry* Entry() const { return m_entry; }
+    const FactorList& Factors() const { return m_factors; }
+
+    // Outer position in twips, read by the About window.
+    double LeftTw() const;
+    double TopTw() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Esegui();
+    void Memorizza();
+    void AddFactor(std::uint64_t p);
+    void SetVersionBold(bool bold);
+    void ShowError(const QString& message);
+
+    FactorList m_factors;   // holds LastFactor and FactorExponent
+    NumberEntry* m_entry = nullptr;
+    bool m_messIsError = false;
+};
+
+}  // namespace kelvaro

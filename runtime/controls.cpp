@@ -1,0 +1,234 @@
+#include "runtime/controls.h"
+
+#include "runtime/twips.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace rt {
+
+int ButtonState(const QMouseEvent* e)
+{
+    const Qt::MouseButtons b = e->type() == QEvent::MouseMove ? e->buttons() : Qt::MouseButtons(e->button());
+    int state = 0;
+    if (b & Qt::LeftButton)
+        state |= 1;
+    if (b & Qt::RightButton)
+        state |= 2;
+    if (b & Qt::MiddleButton)
+        state |= 4;
+    return state;
+}
+
+int ShiftState(const QMouseEvent* e)
+{
+    int state = 0;
+    if (e->modifiers() & Qt::ShiftModifier)
+        state |= 1;
+    if (e->modifiers() & Qt::ControlModifier)
+        state |= 2;
+    if (e->modifiers() & Qt::AltModifier)
+        state |= 4;
+    return state;
+}
+
+namespace {
+template <class Control>
+void emitMove(Control* c, QMouseEvent* e)
+{
+    const QPointF tw = pointTw(e->position());
+    Q_EMIT c->MouseMove(ButtonState(e), ShiftState(e), tw.x(), tw.y());
+    e->accept();
+}
+template <class Control>
+void emitDown(Control* c, QMouseEvent* e)
+{
+    const QPointF tw = pointTw(e->position());
+    Q_EMIT c->MouseDown(ButtonState(e), ShiftState(e), tw.x(), tw.y());
+}
+}  // namespace
+
+Label::Label(QWidget* parent) : Label(QString(), parent) {}
+
+Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+{
+    setMouseTracking(true);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+}
+
+void Label::SetFontBold(bool on)
+{
+    QFont f = font();
+    f.setBold(on);
+    setFont(f);
+}
+
+void Label::SetFontUnderline(bool on)
+{
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+}
+
+void Label::SetFontSize(double points)
+{
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+void Label::SetForeColor(int r, int g, int b)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor(r, g, b));
+    setPalette(p);
+}
+
+double Label::WidthTw() const { return twips(width()); }
+double Label::HeightTw() const { return twips(height()); }
+
+void Label::mouseMoveEvent(QMouseEvent* e) { emitMove(this, e); }
+
+void Label::mousePressEvent(QMouseEvent* e)
+{
+    m_pressed = e->button() == Qt::LeftButton;
+    emitDown(this, e);
+    e->accept();
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool click = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    m_pressed = false;
+    e->accept();
+    if (click)
+        Q_EMIT Click();
+}
+
+Frame::Frame(QWidget* parent) : QFrame(parent)
+{
+    setMouseTracking(true);
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+void Frame::mouseMoveEvent(QMouseEvent* e) { emitMove(this, e); }
+void Frame::mousePressEvent(QMouseEvent* e)
+{
+    emitDown(this, e);
+    e->accept();
+}
+
+Surface::Surface(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void Surface::SetBackColor(int r, int g, int b)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(r, g, b));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void Surface::mouseMoveEvent(QMouseEvent* e) { emitMove(this, e); }
+void Surface::mousePressEvent(QMouseEvent* e)
+{
+    emitDown(this, e);
+    e->accept();
+}
+
+Button::Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    setMouseTracking(true);
+    // A focused button answers Enter, as buttons of the forms runtime do.
+    setAutoDefault(true);
+}
+
+void Button::mouseMoveEvent(QMouseEvent* e)
+{
+    QPushButton::mouseMoveEvent(e);
+    emitMove(this, e);
+}
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent)
+{
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ListBox::SetColumns(int columns)
+{
+    m_columns = columns;
+    if (columns > 0) {
+        setFlow(QListView::TopToBottom);
+        setWrapping(true);
+        setResizeMode(QListView::Adjust);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    relayoutColumns();
+}
+
+void ListBox::Clear() { clear(); relayoutColumns(); }
+
+void ListBox::AddItem(const QString& text)
+{
+    addItem(text);
+    relayoutColumns();
+}
+
+void ListBox::RemoveItem(int index)
+{
+    delete takeItem(index);
+    relayoutColumns();
+}
+
+QString ListBox::List(int index) const
+{
+    const QListWidgetItem* it = item(index);
+    return it ? it->text() : QString();
+}
+
+bool ListBox::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        const QPointF tw = pointTw(viewport()->mapTo(this, me->position()));
+        Q_EMIT MouseMove(ButtonState(me), ShiftState(me), tw.x(), tw.y());
+    }
+    return QListWidget::viewportEvent(e);
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* e)
+{
+    QListWidget::mouseMoveEvent(e);
+    e->accept();
+}
+
+void ListBox::resizeEvent(QResizeEvent* e)
+{
+    QListWidget::resizeEvent(e);
+    relayoutColumns();
+}
+
+void ListBox::relayoutColumns()
+{
+    if (m_columns <= 0)
+        return;
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(item(i)->text()));
+    const int third = std::max(1, viewport()->width() / m_columns);
+    const int column = std::max(third, widest + fm.averageCharWidth() * 2);
+    setGridSize(QSize(column, fm.height() + 2));
+}
+
+}  // namespace rt

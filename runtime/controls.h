@@ -1,0 +1,121 @@
+#pragma once
+
+// The forms runtime's controls over Qt widgets. Each control reports the
+// events the windows handle in the runtime's own terms: mouse positions in
+// twips from the control's top-left corner, button and shift states as the
+// runtime numbers them, and a click as its own event. Every control takes
+// the mouse moves over it, so a move over a control without a handler never
+// reaches the window underneath: only the window's bare surface raises the
+// window's MouseMove.
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+
+class QMouseEvent;
+
+namespace rt {
+
+// Button 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt.
+int ButtonState(const QMouseEvent* e);
+int ShiftState(const QMouseEvent* e);
+
+// Emitted by every control below: (button, shift, x, y), x and y in twips.
+#define RT_MOUSE_SIGNALS                                                      \
+    void MouseMove(int button, int shift, double x, double y);               \
+    void MouseDown(int button, int shift, double x, double y);
+
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    Label(const QString& caption, QWidget* parent);
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption) { setText(caption); }
+    void SetFontBold(bool on);
+    void SetFontUnderline(bool on);
+    void SetFontSize(double points);
+    void SetForeColor(int r, int g, int b);
+    double WidthTw() const;
+    double HeightTw() const;
+Q_SIGNALS:
+    RT_MOUSE_SIGNALS
+    void Click();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool m_pressed = false;
+};
+
+class Frame : public QFrame {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget* parent = nullptr);
+Q_SIGNALS:
+    RT_MOUSE_SIGNALS
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+// A plain surface (a window's client area, a picture box) with the same events.
+class Surface : public QWidget {
+    Q_OBJECT
+public:
+    explicit Surface(QWidget* parent = nullptr);
+    void SetBackColor(int r, int g, int b);
+Q_SIGNALS:
+    RT_MOUSE_SIGNALS
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    Button(const QString& caption, QWidget* parent);
+Q_SIGNALS:
+    RT_MOUSE_SIGNALS
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+};
+
+// A list box whose entries can flow in columns: top to bottom, then the
+// next column. Columns are at least a third of the box wide and grow to the
+// widest entry, so a long factor is never cut; a scroll bar reaches the rest.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+    void SetColumns(int columns);
+    void Clear();
+    void AddItem(const QString& text);
+    void RemoveItem(int index);
+    int ListCount() const { return count(); }
+    QString List(int index) const;
+Q_SIGNALS:
+    RT_MOUSE_SIGNALS
+
+protected:
+    bool viewportEvent(QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void relayoutColumns();
+    int m_columns = 0;
+};
+
+#undef RT_MOUSE_SIGNALS
+
+}  // namespace rt
