@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Writes the benchmark inputs, one whole number per line, from a fixed seed.
+
+    gen_numbers.py OUTDIR [SCALE]
+
+OUTDIR receives semiprimes.txt (products of two primes between 4e7 and 1e8),
+primes16.txt (primes of 16 digits) and random.txt (below 10^16), with
+2000, 2000 and 5000 numbers times SCALE (default 1).
+"""
+import os
+import random
+import sys
+
+# Deterministic Miller-Rabin for n < 3.3e24 with the first twelve primes as
+# bases; kept independent of the code under test.
+_BASES = (2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37)
+
+
+def is_prime(n):
+    if n < 2:
+        return False
+    for p in _BASES:
+        if n % p == 0:
+            return n == p
+    d, s = n - 1, 0
+    while d % 2 == 0:
+        d //= 2
+        s += 1
+    for a in _BASES:
+        x = pow(a, d, n)
+        if x in (1, n - 1):
+            continue
+        for _ in range(s - 1):
+            x = x * x % n
+            if x == n - 1:
+                break
+        else:
+            return False
+    return True
+
+
+def random_prime(rng, low, high):
+    while True:
+        n = rng.randrange(low, high) | 1
+        if n < high and is_prime(n):
+            return n
+
+
+def main():
+    outdir = sys.argv[1]
+    scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
+    rng = random.Random(20260612)
+    os.makedirs(outdir, exist_ok=True)
+    sets = {
+        "semiprimes.txt": lambda: random_prime(rng, 40_000_000, 100_000_000)
+        * random_prime(rng, 40_000_000, 100_000_000),
+        "primes16.txt": lambda: random_prime(rng, 10**15, 10**16),
+        "random.txt": lambda: rng.randrange(0, 10**16),
+    }
+    counts = {"semiprimes.txt": 2000, "primes16.txt": 2000, "random.txt": 5000}
+    for name, make in sets.items():
+        with open(os.path.join(outdir, name), "w") as f:
+            for _ in range(max(1, int(counts[name] * scale))):
+                f.write(f"{make()}\n")
+
+
+if __name__ == "__main__":
+    main()
