@@ -1,0 +1,48 @@
+#pragma once
+
+#include "runtime/conversions.h"
+#include "runtime/textbox.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace kelvaro {
+
+// The behaviour of the main window's entry box Text1: the keystroke filter,
+// the regrouping after every change, and ESEGUI when Enter is pressed or the
+// box becomes full. Text that is not a whole number of at most 16 digits in
+// the locale's style is refused: the box goes back to its previous text and
+// the message label says why. Nothing is ever cut to fit.
+class NumberEntry : public QObject {
+    Q_OBJECT
+public:
+    // esegui: runs Cmd_Click(1) of the main window; showMessage: writes the main window's message label.
+    NumberEntry(rt::TextBox* box, std::function<void()> esegui,
+                std::function<void(const QString&)> showMessage, QObject* parent = nullptr);
+
+    // Off while the window empties the box at load and while the change handler
+    // writes its own result back; the change handler does nothing meanwhile.
+    bool AutoFormat = false;
+
+    void setLocale(const QLocale& locale);
+
+    void Text1_KeyPress(int& KeyAscii);
+    void Text1_Change();
+
+private:
+    void Text1_Overflow(const QString& text);
+    void writeBack(const QString& text);
+    void refuse(rt::NumberStatus status);
+
+    QPointer<rt::TextBox> m_box;
+    std::function<void()> m_esegui;
+    std::function<void(const QString&)> m_showMessage;
+    QLocale m_locale;
+    QString m_accepted;  // the box's text before the change being handled
+};
+
+}  // namespace kelvaro

@@ -1,0 +1,215 @@
+#include "runtime/textbox.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace rt {
+
+namespace {
+
+// QLineEdit's own limit, used as "no limit".
+constexpr int UnlimitedLength = 32767;
+
+}  // namespace
+
+TextBox::TextBox(QWidget* parent)
+    : QLineEdit(parent)
+{
+    // Dropped text would bypass the paste check; the box takes no drops.
+    setAcceptDrops(false);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        m_changeRaised = true;
+        Q_EMIT Change();
+    });
+}
+
+QString TextBox::Text() const
+{
+    return text();
+}
+
+void TextBox::SetText(const QString& text)
+{
+    // QLineEdit stays silent when the text does not change; the box raises
+    // Change for every setting, as window code expects.
+    m_changeRaised = false;
+    setText(text);
+    if (!m_changeRaised)
+        Q_EMIT Change();
+}
+
+int TextBox::SelStart() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TextBox::SetSelStart(int pos)
+{
+    setCursorPosition(qBound(0, pos, static_cast<int>(text().size())));
+}
+
+int TextBox::MaxLength() const
+{
+    return m_maxLength;
+}
+
+void TextBox::SetMaxLength(int n)
+{
+    m_maxLength = qMax(0, n);
+    // QLineEdit's limit alone handles typing; pastes are checked before they
+    // reach it, so its silent truncation never applies to them.
+    setMaxLength(m_maxLength > 0 ? m_maxLength : UnlimitedLength);
+}
+
+void TextBox::Paste(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    const QString clip = clipboard->text(mode);
+    if (clip.isEmpty() && !hasSelectedText())
+        return;
+    insertChecked(clip);
+}
+
+void TextBox::insertChecked(const QString& insertion)
+{
+    QString result = text();
+    int start = cursorPosition();
+    int length = 0;
+    if (hasSelectedText()) {
+        start = selectionStart();
+        length = static_cast<int>(selectedText().size());
+    }
+    result.replace(start, length, insertion);
+    if (m_maxLength > 0 && result.size() > m_maxLength) {
+        Q_EMIT Overflow(result);
+        return;
+    }
+    insert(insertion);
+}
+
+int TextBox::CharacterCode(const QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    const bool alt = mods.testFlag(Qt::AltModifier);
+
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return ctrl ? 127 : 8;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Tab:
+        return 9;
+    default:
+        break;
+    }
+
+    // Ctrl+letter is the control character of that letter (Ctrl+A = 1 ...
+    // Ctrl+Z = 26) whatever text the event carries. Ctrl+Alt is AltGr on many
+    // keyboards and produces printable characters, so it is left to the text.
+    if (ctrl && !alt && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key - Qt::Key_A + 1;
+
+    const QString text = event->text();
+    if (text.isEmpty())
+        return 0;
+    const QChar c = text.at(0);
+    if (c.unicode() < 32 || c.unicode() == 127)
+        return ctrl ? c.unicode() : 0;
+    if (ctrl && !alt)
+        return 0;  // Ctrl with a digit or punctuation: a shortcut, not a character
+    return c.unicode();
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    const int original = CharacterCode(event);
+    if (original == 0) {
+        // Keys without a code (Delete, arrows, Home, Shift+Insert...) edit as usual;
+        // only the paste is routed through the length check.
+        if (event->matches(QKeySequence::Paste)) {
+            Paste();
+            event->accept();
+            return;
+        }
+        // Ctrl with a digit or a sign is a shortcut, not a character: it must
+        // not slip past the KeyPress handler into the text.
+        const QString text = event->text();
+        if (!text.isEmpty() && text.at(0).isPrint()) {
+            event->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+
+    int code = original;
+    Q_EMIT KeyPress(code);
+    if (code == 0) {
+        event->accept();
+        return;
+    }
+    if (code != original) {
+        // The handler put another character in place of the key.
+        if (code >= 32 && code != 127) {
+            QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                               QString(QChar(static_cast<char16_t>(code))));
+            QLineEdit::keyPressEvent(&replaced);
+        }
+        event->accept();
+        return;
+    }
+    if (code == 22 || event->matches(QKeySequence::Paste)) {
+        Paste();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // X11's middle-button paste of the selection goes through the same check.
+    if (event->button() == Qt::MiddleButton && !isReadOnly()) {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard && clipboard->supportsSelection()) {
+            deselect();
+            setCursorPosition(cursorPositionAt(event->position().toPoint()));
+            Paste(QClipboard::Selection);
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPointer<QMenu> menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The standard menu's Paste calls QLineEdit::paste(), which would cut a long
+    // text to fit; it is rewired to the checked paste.
+    const auto actions = menu->actions();
+    for (QAction* action : actions) {
+        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+            connect(action, &QAction::triggered, this, [this] { Paste(); });
+    }
+    menu->popup(event->globalPos());
+}
+
+}  // namespace rt
