@@ -1,0 +1,77 @@
+#include "runtime/fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace rt {
+
+namespace {
+
+// Debian's fonts-wine puts it outside fontconfig's paths, so it is added
+// to the application's own font database.
+constexpr char WineWingdings[] = "/usr/share/wine/fonts/wingding.ttf";
+
+bool installed = false;
+
+// hasFamily() would also accept fontconfig's aliases (Arial -> Liberation
+// Sans); here only a font of that very name counts.
+bool isInstalled(const QString& family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void InstallFontSubstitutions()
+{
+    if (installed)
+        return;
+    installed = true;
+
+    // Only names the machine lacks are mapped: on Windows the real fonts win.
+    const struct {
+        const char* family;
+        QStringList substitutes;
+    } map[] = {
+        {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+        {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+        {"Garamond", {"EB Garamond", "EB Garamond 12", "DejaVu Serif"}},
+    };
+    for (const auto& m : map) {
+        const QString family = QString::fromLatin1(m.family);
+        if (!isInstalled(family))
+            QFont::insertSubstitutions(family, m.substitutes);
+    }
+
+    if (!isInstalled(QStringLiteral("Wingdings")) && QFile::exists(QString::fromLatin1(WineWingdings)))
+        QFontDatabase::addApplicationFont(QString::fromLatin1(WineWingdings));
+}
+
+QFont Font(const QString& family, double pointSize, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    // A symbol font must not borrow letters from a text font: a letter
+    // drawn in it is its pictogram or nothing.
+    if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
+        font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+bool HasSymbolFont(const QString& family, QChar symbol)
+{
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QString resolved = QFontInfo(font).family();
+    if (resolved.compare(family, Qt::CaseInsensitive) != 0
+        || !QFontDatabase::writingSystems(resolved).contains(QFontDatabase::Symbol))
+        return false;
+    // Qt looks a symbol font's letters up in its U+F0xx range as well.
+    return symbol.isNull() || QFontMetrics(font).inFont(symbol);
+}
+
+}  // namespace rt

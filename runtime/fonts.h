@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace rt {
+
+// The layouts name the fonts of the original platform: "MS Sans Serif",
+// "Arial", "Garamond" and the symbol font "Wingdings". Where a machine lacks
+// them, they are mapped once to the closest fonts it has (Liberation Sans,
+// EB Garamond, Wine's Wingdings-compatible font), so the layout code keeps the
+// names and still gets designed type instead of a generic fallback. Safe to
+// call more than once; needs a QGuiApplication.
+void InstallFontSubstitutions();
+
+// A font as the layouts give it: family, size in points (fractional, as
+// 8.25 or 11.25) and weight.
+QFont Font(const QString& family, double pointSize, bool bold = false);
+
+// True when `family` resolves to a symbol font and, if `symbol` is given,
+// that font has a glyph for it (the letter whose pictogram is wanted).
+// Wine's Wingdings-compatible font holds only part of the real one's set,
+// so a window asks for its own character and draws the pictogram itself
+// when this is false.
+bool HasSymbolFont(const QString& family, QChar symbol = QChar());
+
+}  // namespace rt

@@ -1,0 +1,97 @@
+#include "runtime/fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QTest>
+
+// The layouts' font names must land on the intended fonts, not on whatever
+// fontconfig falls back to.
+class TestFonts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { rt::InstallFontSubstitutions(); }
+
+    void resolves_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("MS Sans Serif 9.75") << "MS Sans Serif" << 9.75 << false << "Liberation Sans";
+        QTest::newRow("MS Sans Serif 12 bold") << "MS Sans Serif" << 12.0 << true << "Liberation Sans";
+        QTest::newRow("Arial 11.25") << "Arial" << 11.25 << false << "Liberation Sans";
+        QTest::newRow("Arial 8.25") << "Arial" << 8.25 << false << "Liberation Sans";
+        QTest::newRow("Garamond 26.25 bold") << "Garamond" << 26.25 << true << "EB Garamond";
+        QTest::newRow("Wingdings 48") << "Wingdings" << 48.0 << false << "Wingdings";
+    }
+
+    void resolves()
+    {
+        QFETCH(QString, family);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        QFETCH(QString, expected);
+
+        // The real font, where a machine has it, is as good as the substitute.
+        if (!QFontDatabase::hasFamily(family) && !QFontDatabase::hasFamily(expected))
+            QSKIP(qPrintable(expected + QStringLiteral(" is not installed here")));
+
+        const QFont font = rt::Font(family, points, bold);
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), points);
+        QCOMPARE(font.bold(), bold);
+
+        const QFontInfo info(font);
+        QVERIFY2(info.family() == family || info.family() == expected, qPrintable(info.family()));
+        QCOMPARE(info.bold(), bold);
+    }
+
+    void installingTwiceKeepsOneMapping()
+    {
+        if (QFontDatabase::families().contains(QStringLiteral("Arial")))
+            QSKIP("a real Arial is installed: nothing to map");
+        rt::InstallFontSubstitutions();
+        QCOMPARE(QFont::substitutes(QStringLiteral("Arial")).count(QStringLiteral("Liberation Sans")), 1);
+    }
+
+    void symbolFont_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QChar>("symbol");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("Wingdings") << "Wingdings" << QChar() << true;
+        // G (a hand) is in the real Wingdings and in Wine's partial one.
+        QTest::newRow("Wingdings has G") << "Wingdings" << QChar(u'G') << true;
+        QTest::newRow("Wingdings lacks U+4E00") << "Wingdings" << QChar(0x4E00) << false;
+        QTest::newRow("Arial is text") << "Arial" << QChar() << false;
+        QTest::newRow("Arial's C is a letter") << "Arial" << QChar(u'C') << false;
+        QTest::newRow("unknown family") << "Nessun Carattere Simboli" << QChar() << false;
+    }
+
+    void symbolFont()
+    {
+        QFETCH(QString, family);
+        QFETCH(QChar, symbol);
+        QFETCH(bool, expected);
+        if (family == QLatin1String("Wingdings") && !QFontDatabase::families().contains(family))
+            QSKIP("no Wingdings-compatible font here (package fonts-wine)");
+        QCOMPARE(rt::HasSymbolFont(family, symbol), expected);
+    }
+
+    void symbolFontTakesNoLettersFromOthers()
+    {
+        if (!rt::HasSymbolFont(QStringLiteral("Wingdings")))
+            QSKIP("no Wingdings-compatible font here (package fonts-wine)");
+        const QFont symbols = rt::Font(QStringLiteral("Wingdings"), 48);
+        QVERIFY(symbols.styleStrategy() & QFont::NoFontMerging);
+        QVERIFY(!(rt::Font(QStringLiteral("Arial"), 11.25).styleStrategy() & QFont::NoFontMerging));
+    }
+};
+
+QTEST_MAIN(TestFonts)
+#include "tst_fonts.moc"
