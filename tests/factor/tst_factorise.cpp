@@ -1,0 +1,330 @@
+#include "factor/factorise.h"
+#include "factor/factorlist.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelvaro::FactorEntries;
+using kelvaro::FactorList;
+using Strings = std::vector<std::string>;
+using Numbers = std::vector<std::uint64_t>;
+
+constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
+
+Numbers fastFactors(std::uint64_t n)
+{
+    Numbers calls;
+    kelvaro::Factorise(n, [&calls](std::uint64_t p) { calls.push_back(p); });
+    return calls;
+}
+
+// The slow loop the fast path must agree with, written as plainly as possible.
+Numbers referenceFactors(std::uint64_t n)
+{
+    Numbers factors;
+    if (n < 2)
+        return factors;
+    for (std::uint64_t d = 2; d <= n / d; d += (d == 2 ? 1 : 2)) {
+        while (n % d == 0) {
+            factors.push_back(d);
+            n /= d;
+        }
+    }
+    if (n > 1)
+        factors.push_back(n);
+    return factors;
+}
+
+bool referenceIsPrime(std::uint64_t n)
+{
+    const Numbers f = referenceFactors(n);
+    return f.size() == 1 && f[0] == n;
+}
+
+// --- The list ESEGUI shows, for the numbers that matter ---------------------
+
+struct Row {
+    const char* name;
+    std::uint64_t n;
+    Strings entries;
+};
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.n;
+}
+
+class ExpectedRows : public ::testing::TestWithParam<Row> {};
+
+TEST_P(ExpectedRows, EntriesInListOrder)
+{
+    const Row& row = GetParam();
+    EXPECT_EQ(FactorEntries(row.n).Entries(), row.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Factorisation, ExpectedRows,
+    ::testing::Values(
+        Row { "zero", 0, {} },
+        Row { "one", 1, {} },
+        Row { "two", 2, { "2" } },
+        Row { "four_cofactor_merges", 4, { "2^2" } },
+        Row { "eight", 8, { "2^3" } },
+        Row { "twelve", 12, { "2^2", "3" } },
+        Row { "twentyfive", 25, { "5^2" } },
+        Row { "fortynine", 49, { "7^2" } },
+        Row { "prime97", 97, { "97" } },
+        Row { "n360", 360, { "2^3", "3^2", "5" } },
+        Row { "n1001", 1001, { "7", "11", "13" } },
+        Row { "n65536", 65536, { "2^16" } },
+        Row { "ten_to_15", 1000000000000000ull, { "2^15", "5^15" } },
+        Row { "two_to_53_plus_1", 9007199254740993ull, { "3", "107", "28059810762433" } },
+        Row { "largest_prime_below_1e16", 9999999999999937ull, { "9999999999999937" } },
+        Row { "sixteen_nines", 9999999999999999ull,
+              { "3^2", "11", "17", "73", "101", "137", "5882353" } },
+        Row { "largest_prime_below_2_to_53", 9007199254740881ull, { "9007199254740881" } },
+        Row { "max_uint64", kMax64, { "3", "5", "17", "257", "641", "65537", "6700417" } },
+        Row { "largest_64bit_prime", 18446744073709551557ull, { "18446744073709551557" } },
+        Row { "two_to_63", 9223372036854775808ull, { "2^63" } }),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+TEST(FactorEntries, JoinedIsTheClipboardLine)
+{
+    EXPECT_EQ(FactorEntries(360).Joined(), "2^3*3^2*5");
+    EXPECT_EQ(FactorEntries(9999999999999999ull).Joined(), "3^2*11*17*73*101*137*5882353");
+    EXPECT_EQ(FactorEntries(97).Joined(), "97");
+    EXPECT_EQ(FactorEntries(1).Joined(), "");
+}
+
+// --- RealMod, IntegerSqrt, IsPrime ------------------------------------------
+
+TEST(RealMod, ExactRemainderAndZeroDivisor)
+{
+    struct Case {
+        std::uint64_t p, q, expected;
+    };
+    const Case cases[] = {
+        { 10, 3, 1 },
+        { 360, 2, 0 },
+        { 5, 7, 5 },
+        { 0, 7, 0 },
+        { 7, 0, 0 },
+        { 0, 0, 0 },
+        { 9007199254740993ull, 3, 0 },   // 2^53 + 1: a double would see 2^53
+        { 9007199254740993ull, 2, 1 },
+        { 9999999999999937ull, 9999999999999936ull, 1 },
+        { kMax64, 10, 5 },
+        { kMax64, kMax64, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelvaro::RealMod(c.p, c.q), c.expected) << c.p << " mod " << c.q;
+}
+
+TEST(IntegerSqrt, FloorAtSquaresAndTheirNeighbours)
+{
+    struct Case {
+        std::uint64_t n, root;
+    };
+    const Case cases[] = {
+        { 0, 0 },
+        { 1, 1 },
+        { 3, 1 },
+        { 4, 2 },
+        { 99, 9 },
+        { 100, 10 },
+        { 9999999999999999ull, 99999999 },
+        { 10000000000000000ull, 100000000 },
+        { 9007199136250225ull, 94906265 },          // 94906265^2, just below 2^53
+        { 9007199136250224ull, 94906264 },
+        { 18446744065119617025ull, 4294967295ull }, // (2^32 - 1)^2
+        { 18446744065119617024ull, 4294967294ull },
+        { kMax64, 4294967295ull },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelvaro::IntegerSqrt(c.n), c.root) << c.n;
+}
+
+TEST(IsPrime, StrongPseudoprimesAndPrimes)
+{
+    struct Case {
+        std::uint64_t n;
+        bool prime;
+    };
+    const Case cases[] = {
+        { 0, false },
+        { 1, false },
+        { 2, true },
+        { 37, true },
+        { 41, true },
+        { 561, false },                   // Carmichael
+        { 1681, false },                  // 41^2, first square past the small-prime table
+        { 2047, false },                  // strong pseudoprime to base 2
+        { 3215031751ull, false },         // to bases 2, 3, 5, 7
+        { 4294967291ull, true },
+        { 4759123141ull, false },         // to bases 2, 7, 61: where the short base set stops
+        { 341550071728321ull, false },    // to bases 2 .. 17
+        { 3825123056546413051ull, false },// to bases 2 .. 23
+        { 9999999999999937ull, true },
+        { 2305843009213693951ull, true }, // 2^61 - 1
+        { 18446744073709551557ull, true },
+        { kMax64, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelvaro::IsPrime(c.n), c.prime) << c.n;
+}
+
+// --- FactorList: the AddFactor rules -----------------------------------------
+
+TEST(FactorList, MergesOnlyARepeatOfTheLastPrime)
+{
+    struct Case {
+        const char* name;
+        Numbers calls;
+        Strings entries;
+        std::uint64_t lastFactor;
+        std::int32_t exponent;
+    };
+    const Case cases[] = {
+        { "none", {}, {}, 0, 0 },
+        { "single", { 7 }, { "7" }, 7, 1 },
+        { "repeat", { 2, 2, 2 }, { "2^3" }, 2, 3 },
+        { "two_digit_exponent", Numbers(16, 2), { "2^16" }, 2, 16 },
+        { "distinct", { 2, 2, 3, 3, 5 }, { "2^2", "3^2", "5" }, 5, 1 },
+        { "not_adjacent_stays_apart", { 2, 3, 2 }, { "2", "3", "2" }, 2, 1 },
+        { "plain_digits_for_16_digit_prime", { 9007199254740881ull }, { "9007199254740881" },
+          9007199254740881ull, 1 },
+        { "plain_digits_in_power", { 1000000007, 1000000007 }, { "1000000007^2" }, 1000000007, 2 },
+    };
+    for (const Case& c : cases) {
+        FactorList list;
+        list.Reset();
+        for (std::uint64_t p : c.calls)
+            list.AddFactor(p);
+        EXPECT_EQ(list.Entries(), c.entries) << c.name;
+        EXPECT_EQ(list.LastFactor, c.lastFactor) << c.name;
+        EXPECT_EQ(list.FactorExponent, c.exponent) << c.name;
+    }
+}
+
+TEST(FactorList, ResetStartsAFreshRun)
+{
+    FactorList list;
+    list.AddFactor(5);
+    list.AddFactor(5);
+    list.Reset();
+    EXPECT_TRUE(list.Entries().empty());
+    EXPECT_EQ(list.LastFactor, 0u);
+    EXPECT_EQ(list.FactorExponent, 0);
+    EXPECT_EQ(list.Joined(), "");
+    // The same prime after a reset opens a new entry instead of merging.
+    list.AddFactor(5);
+    EXPECT_EQ(list.Entries(), Strings { "5" });
+}
+
+TEST(FactorList, JoinedUsesStarBetweenEntries)
+{
+    FactorList list;
+    EXPECT_EQ(list.Joined(), "");
+    for (std::uint64_t p : { 2, 2, 2, 3, 3, 5 })
+        list.AddFactor(p);
+    EXPECT_EQ(list.Joined(), "2^3*3^2*5");
+}
+
+// --- The fast path against the plain loop -------------------------------------
+
+std::mt19937_64& rng()
+{
+    static std::mt19937_64 engine(0x6b656c7661726fULL);
+    return engine;
+}
+
+std::uint64_t uniform(std::uint64_t low, std::uint64_t high) // inclusive
+{
+    return std::uniform_int_distribution<std::uint64_t>(low, high)(rng());
+}
+
+// Primes established by the reference loop, which is cheap below 10^8.
+std::uint64_t referencePrimeIn(std::uint64_t low, std::uint64_t high)
+{
+    for (;;) {
+        const std::uint64_t p = uniform(low, high) | 1;
+        if (p <= high && referenceIsPrime(p))
+            return p;
+    }
+}
+
+TEST(FastPath, RandomBelow1e16MatchesReference)
+{
+    // About 20 ms of reference divisions per number on average.
+    for (int i = 0; i < 400; ++i) {
+        const std::uint64_t n = uniform(0, 9999999999999999ull);
+        ASSERT_EQ(fastFactors(n), referenceFactors(n)) << n;
+    }
+}
+
+TEST(FastPath, SmallNumbersMatchReference)
+{
+    // Every value through the trial bound and well past its square.
+    for (std::uint64_t n = 0; n < 2000000; ++n)
+        ASSERT_EQ(fastFactors(n), referenceFactors(n)) << n;
+}
+
+TEST(FastPath, ProductsOfTwoEightDigitPrimes)
+{
+    for (int i = 0; i < 1000; ++i) {
+        std::uint64_t p = referencePrimeIn(40000000, 100000000);
+        std::uint64_t q = referencePrimeIn(40000000, 100000000);
+        if (p > q)
+            std::swap(p, q);
+        ASSERT_EQ(fastFactors(p * q), (Numbers { p, q })) << p << " * " << q;
+    }
+}
+
+TEST(FastPath, SquaresAndCubesOfPrimes)
+{
+    for (int i = 0; i < 500; ++i) {
+        const std::uint64_t p = referencePrimeIn(1000, 100000000);
+        ASSERT_EQ(fastFactors(p * p), (Numbers { p, p })) << p << "^2";
+        const std::uint64_t r = referencePrimeIn(1000, 215443); // r^3 < 10^16
+        ASSERT_EQ(fastFactors(r * r * r), (Numbers { r, r, r })) << r << "^3";
+        const std::uint64_t s = referencePrimeIn(1000, 100000); // s^2 r: three factors past the bound
+        const Numbers expected = s <= r ? Numbers { s, s, r } : Numbers { r, s, s };
+        ASSERT_EQ(fastFactors(s * s * r), expected) << s << "^2 * " << r;
+    }
+}
+
+TEST(FastPath, PrimePowersUpTo64Bits)
+{
+    for (std::uint64_t p : { 2ull, 3ull, 5ull, 7ull, 997ull, 1009ull, 65537ull, 4294967291ull }) {
+        std::uint64_t power = 1;
+        for (std::size_t k = 1; power <= kMax64 / p; ++k) {
+            power *= p;
+            ASSERT_EQ(fastFactors(power), Numbers(k, p)) << p << "^" << k;
+        }
+    }
+}
+
+TEST(FastPath, SixteenDigitPrimesMatchReference)
+{
+    // The reference needs about 5 * 10^7 divisions for each of these.
+    int found = 0;
+    for (int tries = 0; tries < 2000 && found < 4; ++tries) {
+        const std::uint64_t n = uniform(1000000000000000ull, 9999999999999999ull) | 1;
+        const Numbers fast = fastFactors(n);
+        if (fast.size() != 1)
+            continue;
+        ASSERT_EQ(fast, referenceFactors(n)) << n;
+        ++found;
+    }
+    EXPECT_EQ(found, 4) << "too few 16-digit numbers came out prime";
+}
+
+} // namespace
