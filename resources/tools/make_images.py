@@ -143,7 +143,7 @@ def cursor_pixels(size, qmark):
     """A green disc with a one-pixel black rim, the mark centred on it.
     Returns rows of 'k' (black), 'g' (green), 'w' (white), '.' (clear)."""
     c = (size - 1) / 2
-    r = size / 2 - 0.6
+    r = size / 2 - 0.3
 
     def inside(x, y):
         return 0 <= x < size and 0 <= y < size and ((x - c) ** 2 + (y - c) ** 2) ** 0.5 <= r

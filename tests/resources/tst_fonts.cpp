@@ -56,7 +56,9 @@ private Q_SLOTS:
         if (QFontDatabase::families().contains(QStringLiteral("Arial")))
             QSKIP("a real Arial is installed: nothing to map");
         rt::InstallFontSubstitutions();
-        QCOMPARE(QFont::substitutes(QStringLiteral("Arial")).count(QStringLiteral("Liberation Sans")), 1);
+        const QStringList subs = QFont::substitutes(QStringLiteral("Arial"));
+        // Qt keeps substitutes in lower case.
+        QCOMPARE(subs.filter(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive).size(), 1);
     }
 
     void symbolFont_data()
