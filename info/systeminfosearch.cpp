@@ -56,9 +56,12 @@ void SystemInfoSearch::cmdInfoSys_Click()
 
     TargetPath.clear();
     visited_.clear();
-    // Setting the path the list already shows raises no Change.
-    if (dirHidden.Path() == SearchRoot)
+    // Setting the path the list already shows raises no Change; its entries
+    // are those of the earlier search and are read again.
+    if (dirHidden.Path() == SearchRoot) {
+        dirHidden.Refresh();
         dirHidden_Change();
+    }
     else
         dirHidden.SetPath(SearchRoot);
 

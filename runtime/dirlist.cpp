@@ -50,6 +50,8 @@ QString DirListBox::List(int i) const
     return i >= 0 && i < entries_.size() ? entries_.at(i) : QString();
 }
 
+void DirListBox::Refresh() { loaded_ = false; }
+
 void DirListBox::load() const
 {
     if (loaded_)

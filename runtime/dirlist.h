@@ -21,6 +21,8 @@ public:
     int ListCount() const;
     // Full path of subdirectory i, in the list's order (by name, ignoring case).
     QString List(int i) const;
+    // Reads the entries again: the directory may have changed since the path was set.
+    void Refresh();
 
 Q_SIGNALS:
     void Change();
