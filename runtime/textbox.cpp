@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -203,11 +204,18 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The standard menu's Paste calls QLineEdit::paste(), which would cut a long
-    // text to fit; it is rewired to the checked paste.
+    // text to fit; it is rewired to the checked paste. The action is known by
+    // its text: QLineEdit gives its actions no names.
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    const QString pasteKeys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     const auto actions = menu->actions();
     for (QAction* action : actions) {
-        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
-            connect(action, &QAction::triggered, this, [this] { Paste(); });
+        const QString label = action->text().section(u'\t', 0, 0);
+        const QString keys = action->text().section(u'\t', 1);
+        if (label != pasteText && (pasteKeys.isEmpty() || keys != pasteKeys))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, [this] { Paste(); });
     }
     menu->popup(event->globalPos());
 }
