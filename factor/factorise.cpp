@@ -155,14 +155,39 @@ bool strongProbablePrime(const Montgomery& mont, std::uint64_t d, int s, std::ui
     return false;
 }
 
-/* One step of the rho walk: x -> x^2 R^-1 + c (mod n) on Montgomery residues.
-   It is a polynomial map modulo n, hence also modulo every prime p dividing n,
-   which is all the rho argument needs: the walk modulo p falls into a cycle
-   after about sqrt(p) steps, long before the walk modulo n does.  */
-inline std::uint64_t rhoStep(const Montgomery& mont, std::uint64_t x, std::uint64_t c)
-{
-    return mont.add(mont.mul(x, x), c);
-}
+/* The rho walk x -> x^2 R^-1 + c (mod n) on Montgomery residues.  It is a
+   polynomial map modulo n, hence also modulo every prime p dividing n, which
+   is all the rho argument needs: the walk modulo p falls into a cycle after
+   about sqrt(p) steps, long before the walk modulo n does.
+
+   For n < 2^60 (every 16-digit value) the walk skips all reductions: REDC of
+   t < n 2^64 gives hi(t) - hi(m n) in (-n, n), so adding n unconditionally
+   leaves a representative in (0, 2n), and adding c < n keeps it below 3n.
+   The next square is then below 9 n^2 < n 2^64 and REDC stays valid.  Only
+   congruences mod n matter to the gcds, so the spare multiples of n are
+   harmless, and the critical path loses its compare and select.  */
+struct ExactWalk {
+    Montgomery mont;
+    std::uint64_t c;
+    std::uint64_t step(std::uint64_t x) const { return mont.add(mont.mul(x, x), c); }
+    std::uint64_t mul(std::uint64_t a, std::uint64_t b) const { return mont.mul(a, b); }
+};
+
+struct LazyWalk {
+    static constexpr std::uint64_t kLimit = std::uint64_t(1) << 60;
+    std::uint64_t n;
+    std::uint64_t ninv;
+    std::uint64_t c;
+
+    std::uint64_t mul(std::uint64_t a, std::uint64_t b) const
+    {
+        const u128 t = u128(a) * b;
+        const std::uint64_t m = static_cast<std::uint64_t>(t) * ninv;
+        const std::uint64_t mnHigh = static_cast<std::uint64_t>((u128(m) * n) >> 64);
+        return static_cast<std::uint64_t>(t >> 64) - mnHigh + n;
+    }
+    std::uint64_t step(std::uint64_t x) const { return mul(x, x) + c; }
+};
 
 /* Pollard's rho with Brent's cycle finding.  x is parked at positions 2^k - 1
    while y walks the next 2^k steps; a prime p | n is caught once x = y (mod p),
@@ -171,40 +196,69 @@ inline std::uint64_t rhoStep(const Montgomery& mont, std::uint64_t x, std::uint6
    p divides the product as soon as it divides one factor.  If a block brings
    the whole of n in at once (the walks met modulo every prime in the same
    block, or x = y outright), the block is replayed from its start one gcd at a
-   time.  Returns a proper divisor of n, or 0 when this c fails.  */
-std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c)
+   time.
+
+   Two walks with different constants run side by side.  Each step is a chain
+   of dependent multiplications, so one walk leaves most of the multiplier
+   idle; the second costs little and the first of the two to meet wins, which
+   cuts the expected number of steps by about sqrt(2).  Returns a proper divisor
+   of n, or 0 when both walks fail.  */
+template <class Walk>
+std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n)
 {
     constexpr std::uint64_t kBlock = 64;
-    const Montgomery mont(n);
-    std::uint64_t y = mont.one + mont.one; // any start will do
-    if (y >= n)
-        y -= n;
-    std::uint64_t x = y;
-    std::uint64_t ys = y;
-    std::uint64_t product = mont.one;
-    std::uint64_t g = 1;
+    std::uint64_t y[2] = { 2, 2 }; // any start will do
+    std::uint64_t x[2] = { 2, 2 };
+    std::uint64_t ys[2] = { 2, 2 };
+    std::uint64_t product[2] = { 1, 1 };
+    std::uint64_t g[2] = { 1, 1 };
+    auto distance = [](std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; };
 
-    for (std::uint64_t r = 1; g == 1; r <<= 1) {
-        x = y;
-        for (std::uint64_t i = 0; i < r; ++i)
-            y = rhoStep(mont, y, c);
-        for (std::uint64_t k = 0; k < r && g == 1; k += kBlock) {
-            ys = y;
+    for (std::uint64_t r = 1; g[0] == 1 && g[1] == 1; r <<= 1) {
+        x[0] = y[0];
+        x[1] = y[1];
+        for (std::uint64_t i = 0; i < r; ++i) {
+            y[0] = walk[0].step(y[0]);
+            y[1] = walk[1].step(y[1]);
+        }
+        for (std::uint64_t k = 0; k < r && g[0] == 1 && g[1] == 1; k += kBlock) {
+            ys[0] = y[0];
+            ys[1] = y[1];
             const std::uint64_t steps = std::min(kBlock, r - k);
             for (std::uint64_t i = 0; i < steps; ++i) {
-                y = rhoStep(mont, y, c);
-                product = mont.mul(product, x > y ? x - y : y - x);
+                y[0] = walk[0].step(y[0]);
+                y[1] = walk[1].step(y[1]);
+                product[0] = walk[0].mul(product[0], distance(x[0], y[0]));
+                product[1] = walk[1].mul(product[1], distance(x[1], y[1]));
             }
-            g = gcdOdd(product, n);
+            g[0] = gcdOdd(product[0], n);
+            g[1] = gcdOdd(product[1], n);
         }
     }
-    if (g == n) {
-        do {
-            ys = rhoStep(mont, ys, c);
-            g = gcdOdd(x > ys ? x - ys : ys - x, n);
-        } while (g == 1);
+    for (int j = 0; j < 2; ++j) {
+        if (g[j] == n) {
+            do {
+                ys[j] = walk[j].step(ys[j]);
+                g[j] = gcdOdd(distance(x[j], ys[j]), n);
+            } while (g[j] == 1);
+        }
+        if (g[j] != 1 && g[j] != n)
+            return g[j];
     }
-    return g == n ? 0 : g;
+    return 0;
+}
+
+// Walks with constants c and c + 1.
+std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c)
+{
+    if (n < LazyWalk::kLimit) {
+        const std::uint64_t ninv = inverse64(n);
+        const LazyWalk walks[2] = { { n, ninv, c }, { n, ninv, c + 1 } };
+        return pollardBrent(walks, n);
+    }
+    const Montgomery mont(n);
+    const ExactWalk walks[2] = { { mont, c }, { mont, c + 1 } };
+    return pollardBrent(walks, n);
 }
 
 /* Splits an odd composite m, none of whose prime factors is below the trial
@@ -226,7 +280,7 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
         }
         std::uint64_t d;
         while ((d = pollardBrent(value, c)) == 0)
-            ++c;
+            c += 2;
         pending[top++] = d;
         pending[top++] = value / d;
     }
