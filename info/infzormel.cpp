@@ -56,8 +56,11 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     Lb_adp[0] = makeLabel(client, maker::ShortName, 1170, 90, 1725, 600, namedFont("Garamond", 26.25, true));
     Lb_adp[1] = makeLabel(client, maker::LegalForm, 2970, 135, 2625, 510, namedFont("Garamond", 24, true));
     Lb_adp[3] = makeLabel(client, maker::CompanyRest, 1170, 630, 4335, 510, namedFont("Garamond", 20.25, true));
-    for (int i : {0, 1, 3})
+    for (int i : {0, 1, 3}) {
         Lb_adp[i]->SetForeColor(0, 128, 128);
+        Lb_adp[i]->setWordWrap(false);
+        Lb_adp[i]->ShrinkFontToFit();
+    }
 
     Line1 = new QFrame(client);
     Line1->setGeometry(0, rt::px(1140), rt::px(5325), 1);
@@ -74,9 +77,14 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     lbMail = makeLabel(client, maker::Mail, 1155, 2295, 1845, 255, arial);
     Label3[0] = makeLabel(client, QStringLiteral("Sito:"), 3090, 2295, 510, 330, arial);
     lbSito = makeLabel(client, maker::Site, 3645, 2295, 1605, 255, arial);
+    for (rt::Label* label : {Label3[0], Label3[1]}) {
+        label->setWordWrap(false);
+        label->ShrinkFontToFit();
+    }
     for (rt::Label* link : {lbMail, lbSito}) {
         link->SetForeColor(0, 0, 128);
         link->setWordWrap(false);
+        link->ShrinkFontToFit(true);
     }
 
     Frame1 = new rt::Frame(client);
@@ -122,10 +130,10 @@ void InfZormel::Form_Load()
                         + QStringLiteral("   ") + maker::Mobile + QStringLiteral("  "));
 
     Lb_cr->SetFontSize(7);
-    Lb_cr->SetCaption(QStringLiteral("Copyright © 2026 ") + maker::FullName + QStringLiteral(" Tutti i diritti riservati. ")
-                      + QStringLiteral("Programma protetto dalle leggi sul diritto d'autore e dai trattati internazionali. ")
-                      + lf + QStringLiteral("Ne sono vietate la riproduzione e la distribuzione  non autorizzate, anche parziali. ")
-                      + QStringLiteral("Ogni violazione sarà perseguita a norma di legge."));
+    Lb_cr->SetCaption(QStringLiteral("© 2026 ") + maker::FullName + QStringLiteral(". Tutti i diritti riservati. ")
+                      + QStringLiteral("Software tutelato dalle leggi sul diritto d'autore e dai trattati internazionali. ")
+                      + lf + QStringLiteral("Sono vietate la riproduzione e la distribuzione  non autorizzate, ")
+                      + QStringLiteral("anche parziali."));
 }
 
 void InfZormel::Form_MouseMove() { ClearLinkHighlight(); }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kelvaro {
@@ -135,10 +136,8 @@ Kelvaro::~Kelvaro() = default;
 void Kelvaro::Form_Load()
 {
     adjustSize();
-    const QSize outer = frameGeometry().size();
-    const double top = (rt::ScreenHeightTw(this) - rt::twips(outer.height())) / 2;
-    const double left = (rt::ScreenWidthTw(this) - rt::twips(outer.width())) / 2;
-    move(rt::px(left), rt::px(top));
+    CentreOnScreen();
+    m_centreWhenFramed = true;
 
     List1->Clear();
     Text1->SetText(QString());   // AutoFormat is still off: not regrouped
@@ -146,6 +145,29 @@ void Kelvaro::Form_Load()
     lbMess->SetCaption(QString());
     m_messIsError = false;
     lbVersion[0]->SetCaption(rt::App::VersionText());
+}
+
+// Centred by the outer size, frame included.
+void Kelvaro::CentreOnScreen()
+{
+    const QSize outer = frameGeometry().size();
+    const double top = (rt::ScreenHeightTw(this) - rt::twips(outer.height())) / 2;
+    const double left = (rt::ScreenWidthTw(this) - rt::twips(outer.width())) / 2;
+    move(rt::px(left), rt::px(top));
+}
+
+// The frame's size is known only once the window is on the screen: centre
+// again then, so the frame, not just the client area, sits in the middle.
+void Kelvaro::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_centreWhenFramed)
+        return;
+    m_centreWhenFramed = false;
+    QTimer::singleShot(0, this, [this] {
+        if (frameGeometry().size() != size())
+            CentreOnScreen();
+    });
 }
 
 double Kelvaro::LeftTw() const { return rt::twips(frameGeometry().left()); }

@@ -89,6 +89,23 @@ void Label::SetForeColor(int r, int g, int b)
     setPalette(p);
 }
 
+void Label::ShrinkFontToFit(bool evenWhenBold)
+{
+    QFont f = font();
+    const auto widest = [this, evenWhenBold](QFont probe) {
+        int w = QFontMetrics(probe).horizontalAdvance(text());
+        if (evenWhenBold) {
+            probe.setBold(true);
+            w = std::max(w, QFontMetrics(probe).horizontalAdvance(text()));
+        }
+        return w;
+    };
+    const int room = contentsRect().width() - 1;
+    while (f.pointSizeF() > 6 && widest(f) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    setFont(f);
+}
+
 double Label::WidthTw() const { return twips(width()); }
 double Label::HeightTw() const { return twips(height()); }
 

@@ -40,6 +40,10 @@ public:
     void SetForeColor(int r, int g, int b);
     double WidthTw() const;
     double HeightTw() const;
+    // The fonts that stand in for the design's fonts run wider; a one-line
+    // label steps its point size down until its text fits (also in bold
+    // when it is a link that turns bold under the mouse).
+    void ShrinkFontToFit(bool evenWhenBold = false);
 Q_SIGNALS:
     RT_MOUSE_SIGNALS
     void Click();

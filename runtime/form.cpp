@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rt {
@@ -99,6 +100,21 @@ void Form::CenterOnScreen()
     const double left = (ScreenWidthTw(this) - WidthTw()) / 2;
     const QRect avail = screenOf(this)->geometry();
     Move(twips(avail.left()) + left, twips(avail.top()) + top);
+    m_centreWhenFramed = !isVisible();
+}
+
+// The frame's size is known only once the window is on the screen: centre
+// again then, so the whole frame sits in the middle.
+void Form::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_centreWhenFramed)
+        return;
+    m_centreWhenFramed = false;
+    QTimer::singleShot(0, this, [this] {
+        if (frameGeometry().size() != size())
+            CenterOnScreen();
+    });
 }
 
 void Form::UnloadAll()

@@ -55,6 +55,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void reject() override;
     // Esc closes a dialog unless the window says otherwise (a cancel button).
     virtual bool EscapeCloses() const { return false; }
@@ -67,6 +68,7 @@ private:
     Surface* m_client = nullptr;
     bool m_unloaded = false;
     bool m_destroyPending = false;
+    bool m_centreWhenFramed = false;
 };
 
 // The slot through which a window is named: the first Get() loads it.

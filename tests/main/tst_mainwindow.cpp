@@ -1,0 +1,348 @@
+// The main window offscreen: start-up state, layout, ESEGUI into the list,
+// MEMORIZZA onto the clipboard, the hover rules and the ways out.
+
+#include "entry/numberentry.h"
+#include "info/infzormel.h"
+#include "main/kelvaro.h"
+#include "runtime/clipboard.h"
+#include "runtime/controls.h"
+#include "runtime/fonts.h"
+#include "runtime/form.h"
+#include "runtime/shell.h"
+#include "runtime/textbox.h"
+#include "runtime/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using kelvaro::Kelvaro;
+
+namespace {
+QStringList entries(const rt::ListBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->ListCount(); ++i)
+        out << list->List(i);
+    return out;
+}
+
+// Runs the application's event loop until `action` has ended it or a
+// watchdog gives up; returns true when the program ended by itself.
+bool endsProgram(const std::function<void()>& action)
+{
+    bool watchdog = false;
+    QTimer::singleShot(0, qApp, action);
+    QTimer::singleShot(5000, qApp, [&watchdog] {
+        watchdog = true;
+        QCoreApplication::exit(99);
+    });
+    QApplication::exec();
+    return !watchdog;
+}
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Kelvaro> w;
+    QStringList launched;
+
+    void typeNumber(const QString& digits)
+    {
+        w->Text1->SetText(QString());
+        for (QChar c : digits)
+            QTest::keyClick(w->Text1, c.toLatin1());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        rt::InstallFontSubstitutions();
+        rt::SetShellLauncher([this](WId, const QString& target) { launched << target; });
+    }
+
+    void init()
+    {
+        w = std::make_unique<Kelvaro>();
+        rt::SetStartupForm(w.get());
+        w->Form_Load();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->activateWindow();
+        w->Text1->setFocus();
+    }
+
+    void cleanup()
+    {
+        rt::Form::UnloadAll();
+        rt::SetStartupForm(nullptr);
+        w.reset();
+    }
+
+    void startsCentredAndEmpty()
+    {
+        const QRect screen = w->screen()->geometry();
+        QTRY_VERIFY(w->frameGeometry().size() != w->size());
+        const QRect frame = w->frameGeometry();
+        QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("FATTORI PRIMI DI UN NUMERO"));
+        QCOMPARE(w->List1->ListCount(), 0);
+        QCOMPARE(w->Text1->Text(), QString());
+        QCOMPARE(w->lbMess->Caption(), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Text1));
+        QCOMPARE(w->lbVersion[0]->Caption(), QStringLiteral("Versione 9.1.23"));
+        QCOMPARE(w->lbVersion[0]->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QCOMPARE(w->lbVersion[1]->Caption(), QStringLiteral("by ZORMEL sas"));
+        QCOMPARE(w->lbVersion[1]->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QVERIFY(!w->lbVersion[0]->font().bold());
+        QVERIFY(!w->lbVersion[1]->font().bold());
+    }
+
+    void layoutFollowsTheTable_data()
+    {
+        QTest::addColumn<QWidget*>("control");
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("Text1") << static_cast<QWidget*>(nullptr) << QRect(45, 225, 2115, 375);
+        QTest::newRow("List1") << static_cast<QWidget*>(nullptr) << QRect(2235, 225, 1980, 3180);
+        QTest::newRow("Cmd(1)") << static_cast<QWidget*>(nullptr) << QRect(45, 675, 2130, 340);
+        QTest::newRow("Cmd(0)") << static_cast<QWidget*>(nullptr) << QRect(0, 3465, 2115, 340);
+        QTest::newRow("Cmd(2)") << static_cast<QWidget*>(nullptr) << QRect(2100, 3465, 2115, 340);
+        QTest::newRow("Frame1") << static_cast<QWidget*>(nullptr) << QRect(0, 2790, 2220, 645);
+        QTest::newRow("lbVersion(0)") << static_cast<QWidget*>(nullptr) << QRect(180, 135, 1545, 240);
+        QTest::newRow("lbMess") << static_cast<QWidget*>(nullptr) << QRect(90, 1755, 1770, 465);
+    }
+
+    void layoutFollowsTheTable()
+    {
+        QFETCH(QRect, twips);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        QWidget* control = name == QLatin1String("Text1")          ? static_cast<QWidget*>(w->Text1)
+                           : name == QLatin1String("List1")        ? static_cast<QWidget*>(w->List1)
+                           : name == QLatin1String("Cmd(1)")       ? static_cast<QWidget*>(w->Cmd[1])
+                           : name == QLatin1String("Cmd(0)")       ? static_cast<QWidget*>(w->Cmd[0])
+                           : name == QLatin1String("Cmd(2)")       ? static_cast<QWidget*>(w->Cmd[2])
+                           : name == QLatin1String("Frame1")       ? static_cast<QWidget*>(w->Frame1)
+                           : name == QLatin1String("lbVersion(0)") ? static_cast<QWidget*>(w->lbVersion[0])
+                                                                   : static_cast<QWidget*>(w->lbMess);
+        QCOMPARE(control->geometry(), rt::rectTw(twips.x(), twips.y(), twips.width(), twips.height()));
+        QCOMPARE(w->Client->size(), rt::sizeTw(4260, 3840));
+    }
+
+    void controlsAsDesigned()
+    {
+        QCOMPARE(w->Text1->MaxLength(), 21);
+        QVERIFY(w->Text1->alignment() & Qt::AlignRight);
+        QCOMPARE(w->Text1->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(w->Text1->font().pointSizeF(), 9.75);
+        QCOMPARE(w->List1->font().family(), QStringLiteral("MS Sans Serif"));
+        QVERIFY(w->List1->font().bold());
+        QCOMPARE(w->lbVersion[1]->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(w->Text1->toolTip(), QStringLiteral("Numero di cui trovare i fattori primi"));
+        QCOMPARE(w->Cmd[1]->toolTip(), QStringLiteral("Trova i fattori primi del numero indicato"));
+        QCOMPARE(w->Cmd[0]->toolTip(), QStringLiteral("Chiuse il programma"));
+        QVERIFY(!w->Cmd[2]->toolTip().isEmpty());
+        QCOMPARE(w->Cmd[1]->text(), QStringLiteral("&ESEGUI"));
+        QCOMPARE(w->Cmd[0]->text(), QStringLiteral("&USCITA"));
+        QCOMPARE(w->Cmd[2]->text(), QStringLiteral("&MEMORIZZA"));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+    }
+
+    void menuCommandsSitOnTheBar()
+    {
+        const QList<QAction*> actions = w->menuBar()->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions[0]->text(), QStringLiteral("&Fine"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("Su &Kelvaro"));
+        QCOMPARE(actions[2]->text(), QStringLiteral("Su &ZORMEL"));
+        for (QAction* a : actions)
+            QCOMPARE(a->menu(), static_cast<QMenu*>(nullptr));
+    }
+
+    void tabOrder()
+    {
+        const QList<QWidget*> expected = {w->Text1, w->Cmd[1], w->Cmd[0], w->List1, w->Cmd[2], w->Text1};
+        QWidget* current = w->Text1;
+        for (int i = 1; i < expected.size(); ++i) {
+            current = current->nextInFocusChain();
+            while (current->focusPolicy() == Qt::NoFocus || !current->isVisibleTo(w.get()) || current == w->Client)
+                current = current->nextInFocusChain();
+            QCOMPARE(current, expected[i]);
+        }
+    }
+
+    void eseguiFillsTheList_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("2") << "2" << QStringList{"2"};
+        QTest::newRow("4") << "4" << QStringList{"2^2"};
+        QTest::newRow("12") << "12" << QStringList{"2^2", "3"};
+        QTest::newRow("97") << "97" << QStringList{"97"};
+        QTest::newRow("360") << "360" << QStringList{"2^3", "3^2", "5"};
+        QTest::newRow("1001") << "1001" << QStringList{"7", "11", "13"};
+        QTest::newRow("65536") << "65536" << QStringList{"2^16"};
+        QTest::newRow("10^15") << "1000000000000000" << QStringList{"2^15", "5^15"};
+        QTest::newRow("1") << "1" << QStringList{};
+        QTest::newRow("16 nines") << "9999999999999999"
+                                  << QStringList{"3^2", "11", "17", "73", "101", "137", "5882353"};
+        QTest::newRow("2^53+1") << "9007199254740993" << QStringList{"3", "107", "28059810762433"};
+        QTest::newRow("prime 2^53-111") << "9007199254740881" << QStringList{"9007199254740881"};
+    }
+
+    void eseguiFillsTheList()
+    {
+        QFETCH(QString, digits);
+        QFETCH(QStringList, expected);
+        w->List1->AddItem(QStringLiteral("stale"));
+        typeNumber(digits);
+        if (digits.size() < 16)
+            QTest::mouseClick(w->Cmd[1], Qt::LeftButton);
+        QCOMPARE(entries(w->List1), expected);
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Text1));
+        QVERIFY(!w->Text1->Text().isEmpty() || digits == QLatin1String("0"));
+    }
+
+    void eseguiTwiceGivesTheSameList()
+    {
+        typeNumber(QStringLiteral("360"));
+        w->Cmd_Click(1);
+        w->Cmd_Click(1);
+        QCOMPARE(entries(w->List1), (QStringList{"2^3", "3^2", "5"}));
+    }
+
+    void eseguiOnBlankLeavesTheListAlone()
+    {
+        typeNumber(QStringLiteral("360"));
+        w->Cmd_Click(1);
+        typeNumber(QString());
+        w->Cmd_Click(1);
+        QCOMPARE(entries(w->List1), (QStringList{"2^3", "3^2", "5"}));
+    }
+
+    void badTextIsReportedAndTheNextRunClearsIt()
+    {
+        typeNumber(QStringLiteral("360"));
+        w->Cmd_Click(1);
+        // Only pasting could bring such text: put it in past the entry box's checks.
+        w->Entry()->AutoFormat = false;
+        w->Text1->SetText(QStringLiteral("12a"));
+        w->Entry()->AutoFormat = true;
+        w->Cmd_Click(1);
+        QCOMPARE(entries(w->List1), (QStringList{"2^3", "3^2", "5"}));
+        QCOMPARE(w->lbMess->Caption(), QStringLiteral("Numero non valido"));
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+
+        typeNumber(QStringLiteral("12"));
+        w->Cmd_Click(1);
+        QCOMPARE(entries(w->List1), (QStringList{"2^2", "3"}));
+        QCOMPARE(w->lbMess->Caption(), QString());
+    }
+
+    void memorizzaCopiesTheList()
+    {
+        typeNumber(QStringLiteral("360"));
+        w->Cmd_Click(1);
+        QTest::mouseClick(w->Cmd[2], Qt::LeftButton);
+        QCOMPARE(rt::Clipboard::GetText(), QStringLiteral("2^3*3^2*5"));
+        QCOMPARE(w->lbMess->Caption(), QStringLiteral("Lista memorizzata negli appunti di Windows"));
+
+        // A second copy replaces the first; ESEGUI leaves the message alone.
+        typeNumber(QStringLiteral("97"));
+        w->Cmd_Click(1);
+        QCOMPARE(w->lbMess->Caption(), QStringLiteral("Lista memorizzata negli appunti di Windows"));
+        w->Cmd_Click(2);
+        QCOMPARE(rt::Clipboard::GetText(), QStringLiteral("97"));
+    }
+
+    void memorizzaOfAnEmptyListLeavesAnEmptyClipboard()
+    {
+        rt::Clipboard::SetText(QStringLiteral("something else"));
+        w->Cmd_Click(2);
+        QCOMPARE(rt::Clipboard::GetText(), QString());
+        QCOMPARE(w->lbMess->Caption(), QStringLiteral("Lista memorizzata negli appunti di Windows"));
+    }
+
+    void hoverRules_data()
+    {
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("bare window") << "client" << false;
+        QTest::newRow("List1") << "List1" << false;
+        QTest::newRow("ESEGUI") << "Cmd1" << false;
+        QTest::newRow("USCITA") << "Cmd0" << false;
+        QTest::newRow("MEMORIZZA") << "Cmd2" << false;
+        QTest::newRow("Frame1 outside the labels") << "Frame1" << true;
+        QTest::newRow("Text1") << "Text1" << true;
+        QTest::newRow("lbMess") << "lbMess" << true;
+        QTest::newRow("Label1(0)") << "Label10" << true;
+        QTest::newRow("Label1(1)") << "Label11" << true;
+    }
+
+    void hoverRules()
+    {
+        QFETCH(QString, over);
+        QFETCH(bool, bold);
+        // Through the window, as the pointer would: the event goes to whatever is under it.
+        const auto moveOver = [this](QWidget* target, QPoint at) {
+            QTest::mouseMove(w.get(), target->mapTo(w.get(), at));
+            QCoreApplication::processEvents();
+        };
+        moveOver(w->lbVersion[1], QPoint(40, 8));
+        QVERIFY(w->lbVersion[0]->font().bold());
+        QVERIFY(w->lbVersion[1]->font().bold());
+
+        QWidget* target = w->Client;
+        QPoint at(rt::px(1000), rt::px(1400));   // bare client area between ESEGUI and lbMess
+        if (over == QLatin1String("List1"))
+            target = w->List1, at = QPoint(60, 150);
+        else if (over.startsWith(QLatin1String("Cmd")))
+            target = w->Cmd[over.back().digitValue()], at = QPoint(20, 10);
+        else if (over == QLatin1String("Frame1"))
+            target = w->Frame1, at = QPoint(3, 3);
+        else if (over == QLatin1String("Text1"))
+            target = w->Text1, at = QPoint(20, 10);
+        else if (over == QLatin1String("lbMess"))
+            target = w->lbMess, at = QPoint(20, 10);
+        else if (over.startsWith(QLatin1String("Label1")))
+            target = w->Label1[over.back().digitValue()], at = QPoint(5, 5);
+        QCOMPARE(w->childAt(target->mapTo(w.get(), at)), target == w->List1 ? w->List1->viewport() : target);
+        moveOver(target, at);
+        QCOMPARE(w->lbVersion[0]->font().bold(), bold);
+        QCOMPARE(w->lbVersion[1]->font().bold(), bold);
+    }
+
+    void uscitaEndsTheProgram()
+    {
+        QVERIFY(endsProgram([this] { w->Cmd_Click(0); }));
+    }
+
+    void closeBoxEndsTheProgramWithTheMakerWindowLoadedHidden()
+    {
+        kelvaro::InfZormelForm().Get();
+        QVERIFY(kelvaro::InfZormelForm().IsLoaded());
+        QVERIFY(endsProgram([this] { w->close(); }));
+        QVERIFY(!kelvaro::InfZormelForm().IsLoaded());
+    }
+
+    void fineEndsTheProgram()
+    {
+        kelvaro::InfZormelForm().Get();
+        QVERIFY(endsProgram([this] { w->Mu_end->trigger(); }));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
