@@ -130,7 +130,7 @@ void InfZormel::Form_Load()
                         + QStringLiteral("   ") + maker::Mobile + QStringLiteral("  "));
 
     Lb_cr->SetFontSize(7);
-    Lb_cr->SetCaption(QStringLiteral("© 2026 ") + maker::FullName + QStringLiteral(". Tutti i diritti riservati. ")
+    Lb_cr->SetCaption(QStringLiteral("© 2026 ") + maker::FullName + QStringLiteral(" Tutti i diritti riservati. ")
                       + QStringLiteral("Software tutelato dalle leggi sul diritto d'autore e dai trattati internazionali. ")
                       + lf + QStringLiteral("Sono vietate la riproduzione e la distribuzione  non autorizzate, ")
                       + QStringLiteral("anche parziali."));
