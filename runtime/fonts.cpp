@@ -71,7 +71,13 @@ bool HasSymbolFont(const QString& family, QChar symbol)
         || !QFontDatabase::writingSystems(resolved).contains(QFontDatabase::Symbol))
         return false;
     // Qt looks a symbol font's letters up in its U+F0xx range as well.
-    return symbol.isNull() || QFontMetrics(font).inFont(symbol);
+    const QFontMetrics metrics(font);
+    if (!symbol.isNull())
+        return metrics.inFont(symbol);
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        if (!metrics.inFont(QChar(c)))
+            return false;
+    return true;
 }
 
 }  // namespace rt

@@ -17,11 +17,11 @@ void InstallFontSubstitutions();
 // 8.25 or 11.25) and weight.
 QFont Font(const QString& family, double pointSize, bool bold = false);
 
-// True when `family` resolves to a symbol font and, if `symbol` is given,
-// that font has a glyph for it (the letter whose pictogram is wanted).
-// Wine's Wingdings-compatible font holds only part of the real one's set,
-// so a window asks for its own character and draws the pictogram itself
-// when this is false.
+// True when `family` resolves to a symbol font that has a pictogram for
+// `symbol`, or, with no character given, for every printable ASCII letter
+// and sign, as the real Wingdings does. Wine's Wingdings-compatible font
+// holds only part of that set (no "C", for one), so a window that finds no
+// glyph for its character draws the pictogram itself.
 bool HasSymbolFont(const QString& family, QChar symbol = QChar());
 
 }  // namespace rt

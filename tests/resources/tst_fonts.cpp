@@ -66,7 +66,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QChar>("symbol");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("Wingdings") << "Wingdings" << QChar() << true;
         // G (a hand) is in the real Wingdings and in Wine's partial one.
         QTest::newRow("Wingdings has G") << "Wingdings" << QChar(u'G') << true;
         QTest::newRow("Wingdings lacks U+4E00") << "Wingdings" << QChar(0x4E00) << false;
@@ -85,9 +84,25 @@ private Q_SLOTS:
         QCOMPARE(rt::HasSymbolFont(family, symbol), expected);
     }
 
+    // Without a character the whole printable set must be there: Wine's
+    // font, which lacks most letters ("C" among them), does not count as a
+    // full Wingdings, the real one does.
+    void fullSymbolSet()
+    {
+        const QString family = QStringLiteral("Wingdings");
+        if (!QFontDatabase::families().contains(family))
+            QSKIP("no Wingdings-compatible font here (package fonts-wine)");
+        QFont font(family);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const bool hasC = QFontMetrics(font).inFont(QLatin1Char('C'));
+        QCOMPARE(rt::HasSymbolFont(family, u'C'), hasC);
+        if (!hasC)
+            QVERIFY(!rt::HasSymbolFont(family));
+    }
+
     void symbolFontTakesNoLettersFromOthers()
     {
-        if (!rt::HasSymbolFont(QStringLiteral("Wingdings")))
+        if (!rt::HasSymbolFont(QStringLiteral("Wingdings"), u'G'))
             QSKIP("no Wingdings-compatible font here (package fonts-wine)");
         const QFont symbols = rt::Font(QStringLiteral("Wingdings"), 48);
         QVERIFY(symbols.styleStrategy() & QFont::NoFontMerging);
