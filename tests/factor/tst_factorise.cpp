@@ -288,6 +288,21 @@ TEST(FastPath, ProductsOfTwoEightDigitPrimes)
     }
 }
 
+TEST(FastPath, SemiprimesAbove2To60)
+{
+    // Past 16 digits the walk keeps every residue fully reduced.
+    for (int i = 0; i < 40; ++i) {
+        std::uint64_t p = referencePrimeIn(1ull << 30, (1ull << 32) - 1);
+        std::uint64_t q = referencePrimeIn(1ull << 30, (1ull << 32) - 1);
+        if (p > q)
+            std::swap(p, q);
+        if (p * q < (1ull << 60))
+            continue;
+        ASSERT_EQ(fastFactors(p * q), (Numbers { p, q })) << p << " * " << q;
+        ASSERT_EQ(fastFactors(q * q), (Numbers { q, q })) << q << "^2";
+    }
+}
+
 TEST(FastPath, SquaresAndCubesOfPrimes)
 {
     for (int i = 0; i < 500; ++i) {
