@@ -13,17 +13,25 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/gen_numbers.py" "$work"
 
-run_ours() { "$batch" < "$1" > /dev/null; }
-run_factor() { factor < "$1" > /dev/null; }
+now_ns() { date +%s%N; }
 
-# Mean wall time of one run in milliseconds, after one warm-up run.
-mean_ms() {
-    local fn=$1 file=$2 start end i
-    "$fn" "$file"
-    start=$(date +%s%N)
-    for ((i = 0; i < repeats; i++)); do "$fn" "$file"; done
-    end=$(date +%s%N)
-    awk -v ns=$((end - start)) -v n="$repeats" 'BEGIN { printf "%.2f", ns / n / 1e6 }'
+# Mean wall time of one run of each program, in milliseconds, after a warm-up
+# run.  The two alternate run by run so that a change in the machine's load
+# falls on both alike.
+time_pair() {
+    local file=$1 i t0 t1 t2 ours=0 theirs=0
+    "$batch" < "$file" > /dev/null
+    factor < "$file" > /dev/null
+    for ((i = 0; i < repeats; i++)); do
+        t0=$(now_ns)
+        "$batch" < "$file" > /dev/null
+        t1=$(now_ns)
+        factor < "$file" > /dev/null
+        t2=$(now_ns)
+        ours=$((ours + t1 - t0))
+        theirs=$((theirs + t2 - t1))
+    done
+    awk -v a=$ours -v b=$theirs -v n="$repeats" 'BEGIN { printf "%.2f %.2f %.2f\n", a / n / 1e6, b / n / 1e6, a / b }'
 }
 
 status=0
@@ -37,10 +45,8 @@ for set in semiprimes primes16 random; do
         diff "$work/$set.ours" "$work/$set.factor" | head -20 >&2
         status=1
     fi
-    ours=$(mean_ms run_ours "$file")
-    theirs=$(mean_ms run_factor "$file")
-    rows+=("$(printf '%-11s %7d %14s %14s %8s' "$set" "$(wc -l < "$file")" "$ours" "$theirs" \
-        "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')")")
+    read -r ours theirs ratio < <(time_pair "$file")
+    rows+=("$(printf '%-11s %7d %14s %14s %8s' "$set" "$(wc -l < "$file")" "$ours" "$theirs" "$ratio")")
 done
 
 if command -v hyperfine > /dev/null; then
