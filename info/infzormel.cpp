@@ -48,8 +48,8 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
 
     // The pictogram is a character of a symbol font; without one, a plain
     // character of the same meaning stands in for it.
-    const bool symbols = rt::HasSymbolFont(QStringLiteral("Wingdings"));
-    QFont pictogramFont = namedFont(symbols ? "Wingdings" : "DejaVu Sans", symbols ? 48 : 40);
+    const bool symbols = rt::HasSymbolFont(QStringLiteral("Wingdings"), u'C');
+    const QFont pictogramFont = symbols ? rt::Font(QStringLiteral("Wingdings"), 48) : namedFont("DejaVu Sans", 40);
     Lb_adp[4] = makeLabel(Picture1, symbols ? QStringLiteral("C") : QString(QChar(0x261D)), 160, 0, 600, 780, pictogramFont);
     Lb_adp[4]->SetForeColor(0, 128, 128);
 

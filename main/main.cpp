@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(rt::App::Title());
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(rt::App::Major()).arg(rt::App::Minor()).arg(rt::App::Revision()));
-    QApplication::setDesktopFileName(QStringLiteral("kelvaro"));
+    QApplication::setDesktopFileName(QStringLiteral("com.example.kelvaro"));
     rt::InstallFontSubstitutions();
 
     int rc = 0;
