@@ -6,6 +6,7 @@
 #include "resources/images.h"
 #include "runtime/app.h"
 #include "runtime/controls.h"
+#include "runtime/fonts.h"
 #include "runtime/twips.h"
 
 #include <QLabel>
@@ -51,10 +52,7 @@ frmAbout::frmAbout() : rt::Form(ClientWidthTw, ClientHeightTw, rt::StartupForm()
     picIcon->setPalette(iconPalette);
 
     lblTitle = makeLabel(client, 870, 270, 2400, 435);
-    QFont titleFont(QStringLiteral("MS Sans Serif"));
-    titleFont.setPointSizeF(12);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
+    lblTitle->setFont(rt::Font(QStringLiteral("MS Sans Serif"), 12, true));
     lblTitle->SetForeColor(128, 0, 0);
 
     lblVersion = makeLabel(client, 3345, 300, 1860, 225);
@@ -80,9 +78,7 @@ frmAbout::frmAbout() : rt::Form(ClientWidthTw, ClientHeightTw, rt::StartupForm()
     cmdSysInfo->setGeometry(rt::rectTw(3990, 600, 1380, 435));
     QWidget::setTabOrder(cmdOK, cmdSysInfo);
     Lb_cr = makeLabel(Frame1, 180, 180, 3795, 915);
-    QFont notice(QStringLiteral("Arial"));
-    notice.setPointSizeF(8.25);
-    Lb_cr->setFont(notice);
+    Lb_cr->setFont(rt::Font(QStringLiteral("Arial"), 8.25));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);

@@ -17,13 +17,6 @@ namespace {
 constexpr int ClientWidthTw = 5295;
 constexpr int ClientHeightTw = 3825;
 
-QFont namedFont(const char* family, double points, bool bold = false)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 rt::Label* makeLabel(QWidget* parent, const QString& text, int l, int t, int w, int h, const QFont& font)
 {
@@ -49,13 +42,13 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     // The pictogram is a character of a symbol font; without one, a plain
     // character of the same meaning stands in for it.
     const bool symbols = rt::HasSymbolFont(QStringLiteral("Wingdings"), u'C');
-    const QFont pictogramFont = symbols ? rt::Font(QStringLiteral("Wingdings"), 48) : namedFont("DejaVu Sans", 40);
+    const QFont pictogramFont = symbols ? rt::Font(QStringLiteral("Wingdings"), 48) : rt::Font(QStringLiteral("DejaVu Sans"), 40);
     Lb_adp[4] = makeLabel(Picture1, symbols ? QStringLiteral("C") : QString(QChar(0x261D)), 160, 0, 600, 780, pictogramFont);
     Lb_adp[4]->SetForeColor(0, 128, 128);
 
-    Lb_adp[0] = makeLabel(client, maker::ShortName, 1170, 90, 1725, 600, namedFont("Garamond", 26.25, true));
-    Lb_adp[1] = makeLabel(client, maker::LegalForm, 2970, 135, 2625, 510, namedFont("Garamond", 24, true));
-    Lb_adp[3] = makeLabel(client, maker::CompanyRest, 1170, 630, 4335, 510, namedFont("Garamond", 20.25, true));
+    Lb_adp[0] = makeLabel(client, maker::ShortName, 1170, 90, 1725, 600, rt::Font(QStringLiteral("Garamond"), 26.25, true));
+    Lb_adp[1] = makeLabel(client, maker::LegalForm, 2970, 135, 2625, 510, rt::Font(QStringLiteral("Garamond"), 24, true));
+    Lb_adp[3] = makeLabel(client, maker::CompanyRest, 1170, 630, 4335, 510, rt::Font(QStringLiteral("Garamond"), 20.25, true));
     for (int i : {0, 1, 3}) {
         Lb_adp[i]->SetForeColor(0, 128, 128);
         Lb_adp[i]->setWordWrap(false);
@@ -70,7 +63,7 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     linePalette.setColor(QPalette::Window, Qt::black);
     Line1->setPalette(linePalette);
 
-    const QFont arial = namedFont("Arial", 11.25);
+    const QFont arial = rt::Font(QStringLiteral("Arial"), 11.25);
     lbIndirizzo = makeLabel(client, QString(), 180, 1290, 5010, 330, arial);
     Lb_dati = makeLabel(client, QString(), 225, 1650, 4875, 510, arial);
     Label3[1] = makeLabel(client, QStringLiteral("E-mail:"), 360, 2295, 690, 330, arial);
@@ -94,7 +87,7 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     framePalette.setColor(QPalette::Window, QColor(224, 224, 224));
     Frame1->setPalette(framePalette);
 
-    Lb_cr = makeLabel(Frame1, QString(), 270, 180, 3795, 915, namedFont("Arial", 8.25));
+    Lb_cr = makeLabel(Frame1, QString(), 270, 180, 3795, 915, rt::Font(QStringLiteral("Arial"), 8.25));
     Command1 = new rt::Button(QStringLiteral("&OK"), Frame1);
     Command1->setGeometry(rt::rectTw(4140, 225, 1275, 420));
     cmdInfoSys = new rt::Button(QStringLiteral("? &Sistema"), Frame1);

@@ -10,6 +10,7 @@
 #include "runtime/clipboard.h"
 #include "runtime/controls.h"
 #include "runtime/conversions.h"
+#include "runtime/fonts.h"
 #include "runtime/form.h"
 #include "runtime/textbox.h"
 #include "runtime/twips.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr int ClientWidthTw = 4260;
 constexpr int ClientHeightTw = 3840;
 
-QFont namedFont(const char* family, double points, bool bold = false)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 QString memorizzaTooltip() { return QStringLiteral("Copia la lista dei fattori primi negli appunti"); }
 }  // namespace
@@ -59,7 +53,7 @@ Kelvaro::Kelvaro(QWidget* parent)
     Text1->setGeometry(rt::rectTw(45, 225, 2115, 375));
     Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Text1->SetMaxLength(21);
-    Text1->setFont(namedFont("MS Sans Serif", 9.75));
+    Text1->setFont(rt::Font(QStringLiteral("MS Sans Serif"), 9.75));
     Text1->setToolTip(QStringLiteral("Numero di cui trovare i fattori primi"));
     Text1->setMouseTracking(true);   // a move over the box is not a move over the window
 
@@ -69,7 +63,7 @@ Kelvaro::Kelvaro(QWidget* parent)
 
     List1 = new rt::ListBox(Client);
     List1->setGeometry(rt::rectTw(2235, 225, 1980, 3180));
-    List1->setFont(namedFont("MS Sans Serif", 9.75, true));
+    List1->setFont(rt::Font(QStringLiteral("MS Sans Serif"), 9.75, true));
     List1->SetColumns(3);
 
     lbMess = new rt::Label(Client);
@@ -87,7 +81,7 @@ Kelvaro::Kelvaro(QWidget* parent)
     lbVersion[1]->setGeometry(rt::rectTw(180, 360, 1545, 240));
     lbVersion[1]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbVersion[1]->SetForeColor(0, 0, 128);
-    lbVersion[1]->setFont(namedFont("Arial", 8.25));
+    lbVersion[1]->setFont(rt::Font(QStringLiteral("Arial"), 8.25));
 
     Cmd[0] = new rt::Button(QStringLiteral("&USCITA"), Client);
     Cmd[0]->setGeometry(rt::rectTw(0, 3465, 2115, 340));

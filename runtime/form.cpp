@@ -1,6 +1,7 @@
 #include "runtime/form.h"
 
 #include "runtime/controls.h"
+#include "runtime/fonts.h"
 #include "runtime/twips.h"
 
 #include <QCloseEvent>
@@ -138,12 +139,7 @@ void Form::reject()
         Unload();
 }
 
-QFont DefaultFormFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    return f;
-}
+QFont DefaultFormFont() { return Font(QStringLiteral("MS Sans Serif"), 8.25); }
 
 QWidget* StartupForm() { return startup(); }
 void SetStartupForm(QWidget* form) { startup() = form; }
