@@ -34,34 +34,48 @@ struct TrialDivisor {
     std::uint64_t maxQuotient;
 };
 
-// Trial candidates past 2 stop here; beyond it Pollard-Brent finds a factor
+// Trial division past 2 stops here; beyond it Pollard-Brent finds a factor
 // sooner than walking the candidates up to it.
 constexpr std::uint32_t kTrialBound = 1000;
 
-/* The candidate sequence of the long loop after 2: 3, 5, then every odd number
-   from 7 on whose last decimal digit is not 5.  Odd composites such as 9 and 21
-   stay in: they never divide, because their prime factors come first.  */
-constexpr std::size_t countCandidates()
+constexpr bool isSmallPrime(std::uint32_t d)
 {
-    std::size_t count = 2;
-    for (std::uint32_t d = 7; d <= kTrialBound; d += 2)
-        if (d % 10 != 5)
+    if (d < 2)
+        return false;
+    for (std::uint32_t q = 2; q * q <= d; ++q)
+        if (d % q == 0)
+            return false;
+    return true;
+}
+
+/* The long loop also tries odd composites such as 9 and 21, but they never
+   divide: their prime factors come first and have been divided out.  So only
+   the odd primes up to the bound are tried, which leaves the calls unchanged.  */
+constexpr std::size_t countTrialPrimes()
+{
+    std::size_t count = 0;
+    for (std::uint32_t d = 3; d <= kTrialBound; d += 2)
+        if (isSmallPrime(d))
             ++count;
     return count;
 }
 
 constexpr auto kCandidates = [] {
-    std::array<TrialDivisor, countCandidates()> table {};
+    std::array<TrialDivisor, countTrialPrimes()> table {};
     std::size_t i = 0;
-    auto add = [&](std::uint32_t d) {
-        table[i++] = { d, inverse64(d), ~std::uint64_t(0) / d };
-    };
-    add(3);
-    add(5);
-    for (std::uint32_t d = 7; d <= kTrialBound; d += 2)
-        if (d % 10 != 5)
-            add(d);
+    for (std::uint32_t d = 3; d <= kTrialBound; d += 2)
+        if (isSmallPrime(d))
+            table[i++] = { d, inverse64(d), ~std::uint64_t(0) / d };
     return table;
+}();
+
+/* A value with no prime factor up to the bound is prime (or 1) when it is
+   below the square of the first prime past the bound.  */
+constexpr std::uint64_t kPrimeBelow = [] {
+    std::uint64_t p = kTrialBound + 1;
+    while (!isSmallPrime(static_cast<std::uint32_t>(p)))
+        ++p;
+    return p * p;
 }();
 
 /* Binary gcd (Stein).  gcd(a, b) = gcd(a, b - a) and factors of 2 are taken out
@@ -120,6 +134,11 @@ struct Montgomery {
         return a >= gap ? a - gap : a + b;
     }
 
+    std::uint64_t sub(std::uint64_t a, std::uint64_t b) const { return a >= b ? a - b : a - b + n; }
+
+    // a / 2 mod n: an odd a < n becomes (a + n) / 2, written so nothing overflows.
+    std::uint64_t half(std::uint64_t a) const { return (a >> 1) + ((a & 1) ? (n >> 1) + 1 : 0); }
+
     std::uint64_t toMontgomery(std::uint64_t x) const { return mul(x % n, r2); }
 
     std::uint64_t pow(std::uint64_t base, std::uint64_t e) const
@@ -139,10 +158,9 @@ struct Montgomery {
    n passes if a^d = 1 or a^(d 2^j) = -1 for some 0 <= j < s.  Every prime
    passes (the only square roots of 1 modulo a prime are 1 and -1).  Worked in
    Montgomery form, where 1 and -1 are `one` and n - `one`.  */
-bool strongProbablePrime(const Montgomery& mont, std::uint64_t d, int s, std::uint64_t a)
+bool strongTail(const Montgomery& mont, std::uint64_t x, int s)
 {
     const std::uint64_t minusOne = mont.n - mont.one;
-    std::uint64_t x = mont.pow(mont.toMontgomery(a), d);
     if (x == mont.one || x == minusOne)
         return true;
     for (int j = 1; j < s; ++j) {
@@ -153,6 +171,123 @@ bool strongProbablePrime(const Montgomery& mont, std::uint64_t d, int s, std::ui
             return false;
     }
     return false;
+}
+
+bool strongProbablePrime(const Montgomery& mont, std::uint64_t d, int s, std::uint64_t a)
+{
+    return strongTail(mont, mont.pow(mont.toMontgomery(a), d), s);
+}
+
+/* Base 2 by the left-to-right powering, where multiplying by the base is a
+   doubling: one modular addition instead of a multiplication per set bit.  */
+bool strongProbablePrimeBase2(const Montgomery& mont, std::uint64_t d, int s)
+{
+    std::uint64_t x = mont.one;
+    for (int bit = std::bit_width(d) - 1; bit >= 0; --bit) {
+        x = mont.mul(x, x);
+        if ((d >> bit) & 1)
+            x = mont.add(x, x);
+    }
+    return strongTail(mont, x, s);
+}
+
+/* Jacobi symbol (a / n) for odd n > 0, by quadratic reciprocity: pull out twos
+   ((2 / n) = -1 iff n = 3, 5 mod 8), swap (sign flips iff both are 3 mod 4),
+   reduce.  0 when a and n share a factor.  */
+int jacobi(std::uint64_t a, std::uint64_t n)
+{
+    int result = 1;
+    a %= n;
+    while (a != 0) {
+        const int twos = std::countr_zero(a);
+        a >>= twos;
+        if ((twos & 1) && (n % 8 == 3 || n % 8 == 5))
+            result = -result;
+        if (a % 4 == 3 && n % 4 == 3)
+            result = -result;
+        std::swap(a, n);
+        a %= n;
+    }
+    return n == 1 ? result : 0;
+}
+
+/* Strong Lucas probable-prime test with Selfridge's parameters, for odd n that
+   is not a square: D is the first of 5, -7, 9, -11, ... with (D / n) = -1,
+   P = 1, Q = (1 - D) / 4.  With n + 1 = d 2^s, d odd, a prime n has U_d = 0 or
+   V_(d 2^r) = 0 for some 0 <= r < s.  The sequences are walked up the bits of d
+   with U_2k = U_k V_k, V_2k = V_k^2 - 2 Q^k and, for a set bit,
+   U_(k+1) = (P U_k + V_k) / 2, V_(k+1) = (D U_k + P V_k) / 2.  A D with
+   (D / n) = 0 is a proper factor of n unless |D| = n.  */
+bool strongLucasProbablePrime(std::uint64_t n)
+{
+    if (n < 3 || n % 2 == 0)
+        return n == 2;
+    const std::uint64_t root = IntegerSqrt(n);
+    if (root * root == n) // no D would do
+        return false;
+    std::int64_t D = 5;
+    for (;;) {
+        const std::uint64_t magnitude = static_cast<std::uint64_t>(D < 0 ? -D : D);
+        int j = jacobi(D < 0 ? n - magnitude % n : magnitude, n);
+        if (j == -1)
+            break;
+        if (j == 0 && magnitude % n != 0)
+            return false;
+        D = D < 0 ? -D + 2 : -(D + 2);
+    }
+    const Montgomery mont(n);
+    auto residue = [&](std::int64_t v) {
+        const std::uint64_t m = mont.toMontgomery(static_cast<std::uint64_t>(v < 0 ? -v : v));
+        return v < 0 ? mont.sub(0, m) : m;
+    };
+    const std::uint64_t mD = residue(D);
+    const std::uint64_t mQ = residue((1 - D) / 4);
+
+    const std::uint64_t np1 = n + 1; // n < 2^64 - 1: 2^64 - 1 is divisible by 3
+    const int s = std::countr_zero(np1);
+    const std::uint64_t d = np1 >> s;
+
+    std::uint64_t u = mont.one; // U_1
+    std::uint64_t v = mont.one; // V_1 = P
+    std::uint64_t qk = mQ;      // Q^1
+    for (int bit = std::bit_width(d) - 2; bit >= 0; --bit) {
+        u = mont.mul(u, v);
+        v = mont.sub(mont.mul(v, v), mont.add(qk, qk));
+        qk = mont.mul(qk, qk);
+        if ((d >> bit) & 1) {
+            const std::uint64_t nextU = mont.half(mont.add(u, v));
+            v = mont.half(mont.add(mont.mul(mD, u), v));
+            u = nextU;
+            qk = mont.mul(qk, mQ);
+        }
+    }
+    if (u == 0 || v == 0)
+        return true;
+    for (int r = 1; r < s; ++r) {
+        v = mont.sub(mont.mul(v, v), mont.add(qk, qk));
+        if (v == 0)
+            return true;
+        qk = mont.mul(qk, qk);
+    }
+    return false;
+}
+
+/* For odd n with no prime factor up to 37 and n >= 41^2.  No odd composite
+   below 4 759 123 141 is a strong probable prime to all of the bases 2, 7, 61
+   (Jaeschke).  Above that, Baillie-PSW: a strong probable prime to base 2 that
+   is also a strong Lucas probable prime; the two kinds of pseudoprime have no
+   member in common below 2^64 (Feitsma's list of base-2 strong pseudoprimes,
+   checked by Gilchrist).  */
+bool isPrimeWithoutSmallFactors(std::uint64_t n)
+{
+    const Montgomery mont(n);
+    const int s = std::countr_zero(n - 1);
+    const std::uint64_t d = (n - 1) >> s;
+    if (!strongProbablePrimeBase2(mont, d, s))
+        return false;
+    if (n < 4759123141u)
+        return strongProbablePrime(mont, d, s, 7) && strongProbablePrime(mont, d, s, 61);
+    return strongLucasProbablePrime(n);
 }
 
 /* The rho walk x -> x^2 R^-1 + c (mod n) on Montgomery residues.  It is a
@@ -189,63 +324,104 @@ struct LazyWalk {
     std::uint64_t step(std::uint64_t x) const { return mul(x, x) + c; }
 };
 
-/* Pollard's rho with Brent's cycle finding.  x is parked at positions 2^k - 1
-   while y walks the next 2^k steps; a prime p | n is caught once x = y (mod p),
-   i.e. p | gcd(x - y, n).  Instead of one gcd per step the differences are
-   multiplied together modulo n and one gcd is taken per block of kBlock steps:
-   p divides the product as soon as it divides one factor.  If a block brings
-   the whole of n in at once (the walks met modulo every prime in the same
-   block, or x = y outright), the block is replayed from its start one gcd at a
-   time.
+/* Pollard's rho with Brent's cycle finding.  In round r (r = 1, 2, 4, ...) x is
+   parked where y stands, y takes r steps unchecked and is then compared with
+   x over its next r steps; a prime p | n is caught once x = y (mod p), i.e.
+   p | gcd(x - y, n).  Instead of one gcd per comparison the differences are
+   multiplied together modulo n and one gcd is taken per block: p divides the
+   product as soon as it divides one factor.  The rounds up to kBlock / 2 form
+   a single block (no factor is below the trial bound, so a meeting this early
+   is unlikely and the small gcds would be wasted); later rounds are cut into
+   blocks of kBlock.
 
    Two walks with different constants run side by side.  Each step is a chain
    of dependent multiplications, so one walk leaves most of the multiplier
    idle; the second costs little and the first of the two to meet wins, which
-   cuts the expected number of steps by about sqrt(2).  Returns a proper divisor
-   of n, or 0 when both walks fail.  */
+   cuts the expected number of steps by about sqrt(2).  One gcd serves both:
+   it is taken of the product of the two products, and only when that shares a
+   factor with n are the two looked at apart.  If a walk's product brings the
+   whole of n in at once (it met modulo every prime in the same block, or
+   x = y outright), that walk is replayed from the start of the block one gcd
+   at a time.  Returns a proper divisor of n, or 0 when both walks fail.  */
 template <class Walk>
 std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n)
 {
     constexpr std::uint64_t kBlock = 64;
-    std::uint64_t y[2] = { 2, 2 }; // any start will do
-    std::uint64_t x[2] = { 2, 2 };
-    std::uint64_t ys[2] = { 2, 2 };
-    std::uint64_t product[2] = { 1, 1 };
-    std::uint64_t g[2] = { 1, 1 };
     auto distance = [](std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; };
 
-    for (std::uint64_t r = 1; g[0] == 1 && g[1] == 1; r <<= 1) {
+    // Where the current block began: round r, k comparisons into it.
+    struct Mark {
+        std::uint64_t r, k, x, y;
+    };
+    auto replay = [&](const Walk& w, Mark m) {
+        for (;;) {
+            for (; m.k < m.r; ++m.k) {
+                m.y = w.step(m.y);
+                const std::uint64_t g = gcdOdd(distance(m.x, m.y), n);
+                if (g != 1)
+                    return g; // reached no later than the block's end
+            }
+            m.r <<= 1;
+            m.k = 0;
+            m.x = m.y;
+            for (std::uint64_t i = 0; i < m.r; ++i)
+                m.y = w.step(m.y);
+        }
+    };
+
+    std::uint64_t y[2] = { 2, 2 }; // any start will do
+    std::uint64_t x[2];
+    std::uint64_t product[2] = { 1, 1 };
+    Mark mark[2];
+    auto settle = [&]() -> std::uint64_t { // 1 to go on, else the result
+        if (gcdOdd(walk[0].mul(product[0], product[1]), n) == 1)
+            return 1;
+        for (int j = 0; j < 2; ++j) {
+            std::uint64_t g = gcdOdd(product[j], n);
+            if (g == n)
+                g = replay(walk[j], mark[j]);
+            if (g != 1 && g != n)
+                return g;
+        }
+        return 0;
+    };
+    auto compare = [&](std::uint64_t steps) {
+        for (std::uint64_t i = 0; i < steps; ++i) {
+            y[0] = walk[0].step(y[0]);
+            y[1] = walk[1].step(y[1]);
+            product[0] = walk[0].mul(product[0], distance(x[0], y[0]));
+            product[1] = walk[1].mul(product[1], distance(x[1], y[1]));
+        }
+    };
+    auto park = [&](std::uint64_t r) {
         x[0] = y[0];
         x[1] = y[1];
         for (std::uint64_t i = 0; i < r; ++i) {
             y[0] = walk[0].step(y[0]);
             y[1] = walk[1].step(y[1]);
         }
-        for (std::uint64_t k = 0; k < r && g[0] == 1 && g[1] == 1; k += kBlock) {
-            ys[0] = y[0];
-            ys[1] = y[1];
-            const std::uint64_t steps = std::min(kBlock, r - k);
-            for (std::uint64_t i = 0; i < steps; ++i) {
-                y[0] = walk[0].step(y[0]);
-                y[1] = walk[1].step(y[1]);
-                product[0] = walk[0].mul(product[0], distance(x[0], y[0]));
-                product[1] = walk[1].mul(product[1], distance(x[1], y[1]));
-            }
-            g[0] = gcdOdd(product[0], n);
-            g[1] = gcdOdd(product[1], n);
+    };
+
+    std::uint64_t r = 1;
+    for (; r < kBlock; r <<= 1) {
+        park(r);
+        if (r == 1)
+            for (int j = 0; j < 2; ++j)
+                mark[j] = { 1, 0, x[j], y[j] };
+        compare(r);
+    }
+    if (const std::uint64_t g = settle(); g != 1)
+        return g;
+    for (;; r <<= 1) {
+        park(r);
+        for (std::uint64_t k = 0; k < r; k += kBlock) {
+            for (int j = 0; j < 2; ++j)
+                mark[j] = { r, k, x[j], y[j] };
+            compare(kBlock);
+            if (const std::uint64_t g = settle(); g != 1)
+                return g;
         }
     }
-    for (int j = 0; j < 2; ++j) {
-        if (g[j] == n) {
-            do {
-                ys[j] = walk[j].step(ys[j]);
-                g[j] = gcdOdd(distance(x[j], ys[j]), n);
-            } while (g[j] == 1);
-        }
-        if (g[j] != 1 && g[j] != n)
-            return g[j];
-    }
-    return 0;
 }
 
 // Walks with constants c and c + 1.
@@ -274,7 +450,7 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
     std::uint64_t c = 1;
     while (top != 0) {
         const std::uint64_t value = pending[--top];
-        if (IsPrime(value)) {
+        if (value < kPrimeBelow || isPrimeWithoutSmallFactors(value)) {
             out[count++] = value;
             continue;
         }
@@ -313,11 +489,13 @@ std::uint64_t IntegerSqrt(std::uint64_t n)
     return r;
 }
 
-/* Deterministic Miller-Rabin.  No odd composite below 4 759 123 141 is a strong
-   probable prime to all of the bases 2, 7, 61 (Jaeschke), and none below 2^64
-   to all of 2, 325, 9375, 28178, 450775, 9780504, 1795265022 (Sinclair).  The
-   large set is used only above the first range, where every base is below n.
-   Small n are settled by the primes up to 37 (below 41^2 that is a proof).  */
+bool IsStrongLucasProbablePrime(std::uint64_t n)
+{
+    return strongLucasProbablePrime(n);
+}
+
+/* Small n are settled by the primes up to 37 (below 41^2 that is a proof), the
+   rest as above.  */
 bool IsPrime(std::uint64_t n)
 {
     constexpr std::uint64_t kSmallPrimes[] = { 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37 };
@@ -331,22 +509,7 @@ bool IsPrime(std::uint64_t n)
     }
     if (n < 41 * 41)
         return true;
-
-    const Montgomery mont(n);
-    const int s = std::countr_zero(n - 1);
-    const std::uint64_t d = (n - 1) >> s;
-    auto passesAll = [&](const auto& bases) {
-        for (std::uint64_t a : bases)
-            if (!strongProbablePrime(mont, d, s, a))
-                return false;
-        return true;
-    };
-    if (n < 4759123141u) {
-        constexpr std::uint64_t kBases[] = { 2, 7, 61 };
-        return passesAll(kBases);
-    }
-    constexpr std::uint64_t kBases[] = { 2, 325, 9375, 28178, 450775, 9780504, 1795265022 };
-    return passesAll(kBases);
+    return isPrimeWithoutSmallFactors(n);
 }
 
 /* The long loop divides by 2, 3, 5, 7, 9, 11, ... while candidate <= limit =
@@ -354,10 +517,11 @@ bool IsPrime(std::uint64_t n)
    the limit after each hit; when it stops, remaining is 1 or a prime and is the
    cofactor.  Its calls are therefore exactly the prime factorisation in
    nondecreasing order.  Here the twos come out by counting trailing zeros, the
-   candidates up to kTrialBound by the division-free test, and what is left
-   after them has no factor below the bound: Miller-Rabin says whether it is
-   the cofactor itself, and otherwise rho splits it into the primes the loop
-   would have reached one by one, all larger than any hit so far.  */
+   odd primes up to kTrialBound by the division-free test, and what is left
+   after them has no factor below the bound: below kPrimeBelow that makes it
+   prime, above it the primality test says whether it is the cofactor itself,
+   and otherwise rho splits it into the primes the loop would have reached one
+   by one, all larger than any hit so far.  */
 std::size_t PrimeFactors(std::uint64_t n, std::uint64_t (&out)[kMaxPrimeFactors])
 {
     std::size_t count = 0;
@@ -369,14 +533,17 @@ std::size_t PrimeFactors(std::uint64_t n, std::uint64_t (&out)[kMaxPrimeFactors]
     for (int i = 0; i < twos; ++i)
         out[count++] = 2;
     remaining >>= twos;
-    std::uint64_t limit = IntegerSqrt(remaining);
 
-    bool exhausted = true;
-    for (const TrialDivisor& candidate : kCandidates) {
-        if (candidate.divisor > limit) {
-            exhausted = false;
-            break;
-        }
+    // Only the candidates up to the square root of what remains are tried.
+    auto candidatesUpTo = [](std::uint64_t limit) {
+        return static_cast<std::size_t>(
+            std::upper_bound(kCandidates.begin(), kCandidates.end(), limit,
+                             [](std::uint64_t value, const TrialDivisor& t) { return value < t.divisor; })
+            - kCandidates.begin());
+    };
+    std::size_t end = candidatesUpTo(IntegerSqrt(remaining));
+    for (std::size_t i = 0; i < end; ++i) {
+        const TrialDivisor& candidate = kCandidates[i];
         std::uint64_t quotient = remaining * candidate.inverse;
         if (quotient <= candidate.maxQuotient) {
             do {
@@ -384,12 +551,13 @@ std::size_t PrimeFactors(std::uint64_t n, std::uint64_t (&out)[kMaxPrimeFactors]
                 remaining = quotient;
                 quotient = remaining * candidate.inverse;
             } while (quotient <= candidate.maxQuotient);
-            limit = IntegerSqrt(remaining);
+            end = std::min(end, candidatesUpTo(IntegerSqrt(remaining)));
         }
     }
 
     if (remaining > 1) {
-        if (exhausted && !IsPrime(remaining))
+        const bool exhausted = end == kCandidates.size();
+        if (exhausted && remaining >= kPrimeBelow && !isPrimeWithoutSmallFactors(remaining))
             splitComposite(remaining, out, count);
         else
             out[count++] = remaining;

@@ -5,7 +5,7 @@
 // Factorise() produces the same calls, in the same order, as plain trial
 // division by 2, 3, 5, 7, 9, 11, 13, 17, ... up to the square root of what
 // remains: small candidates are tried exactly like that, and once they pass a
-// small bound the rest is settled by Miller-Rabin and Pollard-Brent rho, which
+// small bound the rest is settled by a primality test and Pollard-Brent rho, which
 // can only find the primes the long loop would have found, just sooner.
 
 #include <cstddef>
@@ -21,6 +21,11 @@ std::uint64_t IntegerSqrt(std::uint64_t n);
 
 // Deterministic for every 64-bit value.
 bool IsPrime(std::uint64_t n);
+
+// Strong Lucas probable prime with Selfridge's parameters (D the first of 5,
+// -7, 9, ... with Jacobi symbol -1, P = 1, Q = (1 - D) / 4). Every prime
+// passes; 2 is taken as prime, other even numbers, 0, 1 and squares fail.
+bool IsStrongLucasProbablePrime(std::uint64_t n);
 
 // A 64-bit value has at most 63 prime factors counted with repetition.
 inline constexpr std::size_t kMaxPrimeFactors = 64;

@@ -171,6 +171,10 @@ TEST(IsPrime, StrongPseudoprimesAndPrimes)
         { 4294967291ull, true },
         { 4759123141ull, false },         // to bases 2, 7, 61: where the short base set stops
         { 341550071728321ull, false },    // to bases 2 .. 17
+        { 137438953471ull, false },       // 2^37 - 1, to base 2, as every composite 2^p - 1
+        { 576460752303423487ull, false }, // 2^59 - 1
+        { 1000000016000000063ull, false },// 1000000007 * 1000000009
+        { 999999999999999989ull, true },
         { 3825123056546413051ull, false },// to bases 2 .. 23
         { 9999999999999937ull, true },
         { 2305843009213693951ull, true }, // 2^61 - 1
@@ -179,6 +183,50 @@ TEST(IsPrime, StrongPseudoprimesAndPrimes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(kelvaro::IsPrime(c.n), c.prime) << c.n;
+}
+
+TEST(IsStrongLucasProbablePrime, PseudoprimesPrimesAndSquares)
+{
+    struct Case {
+        std::uint64_t n;
+        bool passes;
+    };
+    const Case cases[] = {
+        { 0, false },
+        { 1, false },
+        { 2, true },
+        { 4, false },
+        { 9, false },                  // square: no D has Jacobi symbol -1
+        { 1018081, false },            // 1009^2
+        { 5459, true },                // strong Lucas pseudoprimes (Selfridge's parameters)
+        { 5777, true },
+        { 10877, true },
+        { 16109, true },
+        { 18971, true },
+        { 2047, false },               // strong pseudoprime to base 2 only
+        { 137438953471ull, false },    // 2^37 - 1, likewise
+        { 9999999999999937ull, true },
+        { 2305843009213693951ull, true },
+        { 18446744073709551557ull, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelvaro::IsStrongLucasProbablePrime(c.n), c.passes) << c.n;
+    for (std::uint64_t n : { 5459ull, 5777ull, 10877ull, 16109ull, 18971ull })
+        EXPECT_FALSE(kelvaro::IsPrime(n)) << n;
+}
+
+TEST(IsStrongLucasProbablePrime, EveryPrimePassesAndFiveCompositesBelow20000)
+{
+    Numbers composites;
+    for (std::uint64_t n = 3; n < 20000; n += 2) {
+        const bool prime = referenceIsPrime(n);
+        const bool passes = kelvaro::IsStrongLucasProbablePrime(n);
+        if (prime)
+            ASSERT_TRUE(passes) << n;
+        else if (passes)
+            composites.push_back(n);
+    }
+    EXPECT_EQ(composites, (Numbers { 5459, 5777, 10877, 16109, 18971 }));
 }
 
 // --- FactorList: the AddFactor rules -----------------------------------------
