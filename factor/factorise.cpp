@@ -78,9 +78,11 @@ constexpr std::uint64_t kPrimeBelow = [] {
     return p * p;
 }();
 
-/* Binary gcd (Stein).  gcd(a, b) = gcd(a, b - a) and factors of 2 are taken out
-   as counts of trailing zeros; used here with an odd b, so no power of two is
-   common.  gcd(0, b) = b, which is how a product of differences that reached
+/* Binary gcd (Stein).  For odd a and b, gcd(a, b) = gcd(|a - b|, min(a, b)),
+   and |a - b| is even while min(a, b) is odd, so its factors of 2 can go (a
+   count of trailing zeros); used here with an odd b, so no power of two is
+   common.  Written with selects, not branches: the comparisons are coin
+   tosses.  gcd(0, b) = b, which is how a product of differences that reached
    0 mod n shows up as the trivial factor n.  */
 std::uint64_t gcdOdd(std::uint64_t a, std::uint64_t b)
 {
@@ -88,10 +90,11 @@ std::uint64_t gcdOdd(std::uint64_t a, std::uint64_t b)
         return b;
     a >>= std::countr_zero(a);
     while (a != b) {
-        if (a > b)
-            std::swap(a, b);
-        b -= a;
-        b >>= std::countr_zero(b);
+        // mask is all ones when a < b; then a - b is negated and b takes a.
+        const std::uint64_t difference = a - b;
+        const std::uint64_t mask = std::uint64_t(0) - std::uint64_t(a < b);
+        b += difference & mask;
+        a = ((difference ^ mask) - mask) >> std::countr_zero(difference);
     }
     return a;
 }
