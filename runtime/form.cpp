@@ -121,10 +121,16 @@ void Form::showEvent(QShowEvent* e)
 void Form::UnloadAll()
 {
     const auto forms = loadedForms();
-    for (const QPointer<Form>& f : forms)
-        if (f)
+    for (const QPointer<Form>& f : forms) {
+        if (!f)
+            continue;
+        // A window whose handler is still on the stack (a search yielding to
+        // events) is stopped and destroyed once that handler has returned.
+        if (f->Busy())
+            f->Unload();
+        else
             delete f.data();
-    loadedForms().clear();
+    }
 }
 
 void Form::closeEvent(QCloseEvent* e)

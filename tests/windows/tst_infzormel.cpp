@@ -282,6 +282,27 @@ private Q_SLOTS:
         QVERIFY(launched.isEmpty());
         QTRY_VERIFY(w.isNull());   // destroyed once the search had unwound
     }
+
+    void programEndingDuringASearchWaitsForIt()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        rt::Drive::setRoot(root.path());
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Programmi/d%1/e").arg(i, 2, 10, QLatin1Char('0'))));
+
+        QPointer<InfZormel> w = loaded();
+        int changes = 0;
+        connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
+            if (++changes == 3)
+                QTimer::singleShot(0, this, [] { rt::Form::UnloadAll(); });   // what closing the main window does
+        });
+        w->cmdInfoSys_Click();
+        QVERIFY(!w.isNull());   // still alive while its handler was running
+        QVERIFY(!InfZormelForm().IsLoaded());
+        QVERIFY(messages.isEmpty());
+        QTRY_VERIFY(w.isNull());
+    }
 };
 
 QTEST_MAIN(TestInfZormel)
