@@ -27,27 +27,55 @@ void launchNative(WId owner, const QString& target)
     win32::ShellOpen(static_cast<std::uintptr_t>(owner), file.constData());
 #else
     Q_UNUSED(owner);
-    if (target.isEmpty())
-        return;
-    const QString lower = target.toLower();
-    if (lower.startsWith(QLatin1String("mailto:")) || lower.contains(QLatin1String("://"))) {
-        QDesktopServices::openUrl(QUrl(target));
-        return;
+    const ShellTarget resolved = ResolveShellTarget(target);
+    switch (resolved.kind) {
+    case ShellTarget::Kind::Nothing:
+        break;
+    case ShellTarget::Kind::Url:
+    case ShellTarget::Kind::Document:
+        QDesktopServices::openUrl(resolved.url);
+        break;
+    case ShellTarget::Kind::Program:
+        QProcess::startDetached(resolved.program, {});
+        break;
     }
-    if (lower.startsWith(QLatin1String("www."))) {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + target));
-        return;
-    }
-    // A program path in the program's own (Windows) form, mapped onto this file system.
-    const QString local = Drive::toLocal(target);
-    if (QFileInfo(local).isFile())
-        QProcess::startDetached(local, {});
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(local));
 #endif
 }
 
 }  // namespace
+
+ShellTarget ResolveShellTarget(const QString& target)
+{
+    ShellTarget resolved;
+    const QString trimmed = target.trimmed();
+    if (trimmed.isEmpty())
+        return resolved;
+    const QString lower = trimmed.toLower();
+    if (lower.startsWith(QLatin1String("mailto:")) || lower.startsWith(QLatin1String("http://"))
+        || lower.startsWith(QLatin1String("https://"))) {
+        resolved.kind = ShellTarget::Kind::Url;
+        resolved.url = QUrl(trimmed);
+        return resolved;
+    }
+    if (lower.startsWith(QLatin1String("www."))) {
+        resolved.kind = ShellTarget::Kind::Url;
+        resolved.url = QUrl(QStringLiteral("https://") + trimmed);
+        return resolved;
+    }
+    // A path in the program's own (Windows) form, mapped onto this file system.
+    const QString local = Drive::toLocal(trimmed);
+    const QFileInfo info(local);
+    if (!info.exists())
+        return resolved;   // as the shell fails on a missing file: silently
+    if (info.isFile() && info.isExecutable()) {
+        resolved.kind = ShellTarget::Kind::Program;
+        resolved.program = info.absoluteFilePath();
+    } else {
+        resolved.kind = ShellTarget::Kind::Document;
+        resolved.url = QUrl::fromLocalFile(local);
+    }
+    return resolved;
+}
 
 void ShellExecute(WId owner, const QString& target)
 {

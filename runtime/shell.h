@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +16,19 @@ namespace rt {
 // handler, and a program path is started directly as a process (never via a
 // shell command line, so the target cannot change what runs).
 void ShellExecute(WId owner, const QString& target);
+
+// How a target is opened off Windows: web and mail addresses by the
+// desktop's default handler (a bare "www." address gets https), an existing
+// file that can be run as a program of its own, another existing file or
+// directory as a document; a missing one opens nothing. A program is started
+// directly, never through a shell command line.
+struct ShellTarget {
+    enum class Kind { Nothing, Url, Program, Document };
+    Kind kind = Kind::Nothing;
+    QUrl url;          // Url and Document
+    QString program;   // Program: the local path
+};
+ShellTarget ResolveShellTarget(const QString& target);
 
 // Tests replace the real launch with a recorder; pass an empty function to restore it.
 using ShellLauncher = std::function<void(WId owner, const QString& target)>;

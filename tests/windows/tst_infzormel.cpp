@@ -15,6 +15,7 @@
 #include "runtime/twips.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -281,6 +282,31 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
         QVERIFY(launched.isEmpty());
         QTRY_VERIFY(w.isNull());   // destroyed once the search had unwound
+    }
+
+    void linkPressDuringASearchOpensTheLinkAndTheSearchGoesOn()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        rt::Drive::setRoot(root.path());
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Programmi/d%1/e").arg(i)));
+        QFile exe(root.filePath(QStringLiteral("Programmi/d7/e/MSINFO32.EXE")));
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.close();
+
+        InfZormel* w = loaded();
+        int changes = 0;
+        connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
+            if (++changes == 3)
+                QTimer::singleShot(0, w, [w] { QTest::mousePress(w->lbSito, Qt::LeftButton, {}, QPoint(20, 8)); });
+        });
+        w->cmdInfoSys_Click();
+        QCOMPARE(launched.size(), 2);
+        QCOMPARE(launched[0].second, QStringLiteral("www.example.com"));
+        QCOMPARE(launched[1].second, QStringLiteral("C:\\Programmi\\d7\\e\\MSINFO32.EXE"));
+        QVERIFY(messages.isEmpty());
+        QVERIFY(InfZormelForm().IsLoaded());
     }
 
     void programEndingDuringASearchWaitsForIt()
