@@ -23,10 +23,7 @@ TextBox::TextBox(QWidget* parent)
 {
     // Dropped text would bypass the paste check; the box takes no drops.
     setAcceptDrops(false);
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        m_changeRaised = true;
-        Q_EMIT Change();
-    });
+    connect(this, &QLineEdit::textChanged, this, [this] { Q_EMIT Change(); });
 }
 
 QString TextBox::Text() const
@@ -38,9 +35,11 @@ void TextBox::SetText(const QString& text)
 {
     // QLineEdit stays silent when the text does not change; the box raises
     // Change for every setting, as window code expects.
-    m_changeRaised = false;
+    // Decided before the write: the handlers that the write raises may set
+    // the text again, and each setting raises Change exactly once.
+    const bool silent = text == this->text();
     setText(text);
-    if (!m_changeRaised)
+    if (silent)
         Q_EMIT Change();
 }
 

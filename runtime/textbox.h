@@ -53,7 +53,6 @@ private:
 
     int m_maxLength = 0;
     bool m_settingText = false;
-    bool m_changeRaised = false;
 };
 
 }  // namespace rt
