@@ -101,8 +101,8 @@ void frmAbout::Form_Load()
                                + QStringLiteral("Indicare il numero interessato") + lf + lf
                                + QStringLiteral("Verranno esposti i fattori primi che lo compongono") + lf
                                + QStringLiteral("Il simbolo '^' indica l'elevamento a potenza (p.es.: 3^2 = 9)"));
-    Lb_cr->SetCaption(QStringLiteral("Questo programma è gratuito: se ne consentono l'uso e la copia senza limiti. ") + lf
-                      + QStringLiteral("Non può essere venduto né modificato senza il consenso dell'autore."));
+    Lb_cr->SetCaption(QStringLiteral("Programma gratuito: uso e copia sono liberi. ") + lf
+                      + QStringLiteral("Non può essere venduto né modificato."));
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

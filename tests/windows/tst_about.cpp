@@ -83,6 +83,10 @@ private Q_SLOTS:
         const QStringList notice = w->Lb_cr->Caption().split(lf);
         QCOMPARE(notice.size(), 2);
         QVERIFY(notice[0].endsWith(QLatin1Char(' ')));
+        // Two lines on screen too: neither line wraps in the label.
+        const QFontMetrics fm(w->Lb_cr->font());
+        for (const QString& line : notice)
+            QVERIFY2(fm.horizontalAdvance(line.trimmed()) <= w->Lb_cr->contentsRect().width(), qPrintable(line));
         QCOMPARE(w->Lb_cr->font().family(), QStringLiteral("Arial"));
         QCOMPARE(w->picIcon->palette().color(QPalette::Window), QColor(255, 255, 192));
         QCOMPARE(w->picIcon->size(), QSize(24, 24));
@@ -103,10 +107,16 @@ private Q_SLOTS:
         QFETCH(QPoint, mainAt);
         main->move(mainAt);
         QCoreApplication::processEvents();
-        const double leftTw = main->LeftTw();
-        const double topTw = main->TopTw();
-        frmAbout* w = kelvaro::AboutForm().Get();
-        QCOMPARE(w->pos(), QPoint(rt::px(leftTw + 20), rt::px(topTw + 400)));
+        // 20 twips are 1.33 px and 400 twips 26.67 px: one and twenty-seven pixels.
+        const QPoint expected = main->frameGeometry().topLeft() + QPoint(1, 27);
+        QPoint shownAt;
+        QTimer::singleShot(0, this, [&shownAt] {
+            frmAbout* about = kelvaro::AboutForm().Peek();
+            shownAt = about->frameGeometry().topLeft();
+            about->cmdOK_Click();
+        });
+        kelvaro::ShowAbout();
+        QCOMPARE(shownAt, expected);
     }
 
     void keysThatClose_data()

@@ -98,6 +98,21 @@ private Q_SLOTS:
         QVERIFY(notice.contains(QLatin1String("distribuzione  ")));
     }
 
+    void oneLineLabelsFitTheirControls()
+    {
+        InfZormel* w = loaded();
+        // The links also in bold, as the highlight shows them.
+        for (const rt::Label* label : {w->Lb_adp[0], w->Lb_adp[1], w->Lb_adp[3], w->Label3[0], w->Label3[1], w->lbMail, w->lbSito}) {
+            QFont font = label->font();
+            font.setBold(font.bold() || label == w->lbMail || label == w->lbSito);
+            const int widest = QFontMetrics(font).horizontalAdvance(label->Caption());
+            QVERIFY2(widest <= label->contentsRect().width(), qPrintable(label->Caption()));
+        }
+        // Labels whose text fits at the designed size keep it.
+        QCOMPARE(w->Lb_adp[1]->font().pointSizeF(), 24.0);
+        QCOMPARE(w->lbIndirizzo->font().pointSizeF(), 11.25);
+    }
+
     void hoverLimits_data()
     {
         QTest::addColumn<bool>("site");
