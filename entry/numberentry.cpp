@@ -60,13 +60,7 @@ void NumberEntry::Text1_Change()
         m_accepted = m_box->Text();
         return;
     }
-    const QString text = m_box->Text();
-    const rt::NumberStatus status = rt::TextToNumber(text, m_locale).status;
-    if (!isAcceptable(status)) {
-        refuse(status);
-        return;
-    }
-    writeBack(GroupDigits(text, m_locale));
+    take(m_box->Text());
 }
 
 void NumberEntry::Text1_Overflow(const QString& text)
@@ -75,6 +69,11 @@ void NumberEntry::Text1_Overflow(const QString& text)
     // (extra spaces or separators), otherwise refused with the reason.
     if (!m_box || !AutoFormat)
         return;
+    take(text);
+}
+
+void NumberEntry::take(const QString& text)
+{
     const rt::NumberStatus status = rt::TextToNumber(text, m_locale).status;
     if (!isAcceptable(status)) {
         refuse(status);

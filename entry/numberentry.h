@@ -35,6 +35,8 @@ public:
 
 private:
     void Text1_Overflow(const QString& text);
+    // A whole new text for the box: regrouped and written back, or refused.
+    void take(const QString& text);
     void writeBack(const QString& text);
     void refuse(rt::NumberStatus status);
 

@@ -115,7 +115,8 @@ InfZormel::~InfZormel() = default;
 void InfZormel::Form_Load()
 {
     ++m_loads;
-    CenterOnScreen();
+    adjustSize();
+    rt::CentreOnScreen(this);
 
     const QChar lf(10);
     lbIndirizzo->SetCaption(QStringLiteral("   ") + maker::Town + lf);

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kelvaro {
@@ -130,8 +129,7 @@ Kelvaro::~Kelvaro() = default;
 void Kelvaro::Form_Load()
 {
     adjustSize();
-    CentreOnScreen();
-    m_centreWhenFramed = true;
+    rt::CentreOnScreen(this);
 
     List1->Clear();
     Text1->SetText(QString());   // AutoFormat is still off: not regrouped
@@ -139,29 +137,6 @@ void Kelvaro::Form_Load()
     lbMess->SetCaption(QString());
     m_messIsError = false;
     lbVersion[0]->SetCaption(rt::App::VersionText());
-}
-
-// Centred by the outer size, frame included.
-void Kelvaro::CentreOnScreen()
-{
-    const QSize outer = frameGeometry().size();
-    const double top = (rt::ScreenHeightTw(this) - rt::twips(outer.height())) / 2;
-    const double left = (rt::ScreenWidthTw(this) - rt::twips(outer.width())) / 2;
-    move(rt::px(left), rt::px(top));
-}
-
-// The frame's size is known only once the window is on the screen: centre
-// again then, so the frame, not just the client area, sits in the middle.
-void Kelvaro::showEvent(QShowEvent* e)
-{
-    QMainWindow::showEvent(e);
-    if (!m_centreWhenFramed)
-        return;
-    m_centreWhenFramed = false;
-    QTimer::singleShot(0, this, [this] {
-        if (frameGeometry().size() != size())
-            CentreOnScreen();
-    });
 }
 
 double Kelvaro::LeftTw() const { return rt::twips(frameGeometry().left()); }

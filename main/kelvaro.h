@@ -71,7 +71,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void Esegui();
@@ -79,12 +78,10 @@ private:
     void AddFactor(std::uint64_t p);
     void SetVersionBold(bool bold);
     void ShowError(const QString& message);
-    void CentreOnScreen();
 
     FactorList m_factors;   // holds LastFactor and FactorExponent
     NumberEntry* m_entry = nullptr;
     bool m_messIsError = false;
-    bool m_centreWhenFramed = false;
 };
 
 }  // namespace kelvaro

@@ -94,30 +94,6 @@ void Form::Move(double leftTw, double topTw)
     move(px(leftTw), px(topTw));
 }
 
-void Form::CenterOnScreen()
-{
-    adjustSize();
-    const double top = (ScreenHeightTw(this) - HeightTw()) / 2;
-    const double left = (ScreenWidthTw(this) - WidthTw()) / 2;
-    const QRect avail = screenOf(this)->geometry();
-    Move(twips(avail.left()) + left, twips(avail.top()) + top);
-    m_centreWhenFramed = !isVisible();
-}
-
-// The frame's size is known only once the window is on the screen: centre
-// again then, so the whole frame sits in the middle.
-void Form::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!m_centreWhenFramed)
-        return;
-    m_centreWhenFramed = false;
-    QTimer::singleShot(0, this, [this] {
-        if (frameGeometry().size() != size())
-            CenterOnScreen();
-    });
-}
-
 void Form::UnloadAll()
 {
     const auto forms = loadedForms();
@@ -146,6 +122,52 @@ void Form::reject()
 }
 
 QFont DefaultFormFont() { return Font(QStringLiteral("MS Sans Serif"), 8.25); }
+
+namespace {
+void moveToCentre(QWidget* window)
+{
+    const QRect screen = screenOf(window)->geometry();
+    const QSize outer = window->frameGeometry().size();
+    const double top = (twips(screen.height()) - twips(outer.height())) / 2;
+    const double left = (twips(screen.width()) - twips(outer.width())) / 2;
+    window->move(px(twips(screen.left()) + left), px(twips(screen.top()) + top));
+}
+
+// Watches a window until its first showing, then centres it once more when
+// the frame turned out to add to its size.
+class CentreWhenFramed : public QObject {
+public:
+    static constexpr char WatchedProperty[] = "rtCentreWhenFramed";
+
+    explicit CentreWhenFramed(QWidget* window) : QObject(window)
+    {
+        window->setProperty(WatchedProperty, true);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            window->removeEventFilter(this);
+            window->setProperty(WatchedProperty, false);
+            QTimer::singleShot(0, window, [window] {
+                if (window->frameGeometry().size() != window->size())
+                    moveToCentre(window);
+            });
+            deleteLater();
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void CentreOnScreen(QWidget* window)
+{
+    moveToCentre(window);
+    if (!window->isVisible() && !window->property(CentreWhenFramed::WatchedProperty).toBool())
+        new CentreWhenFramed(window);
+}
 
 QWidget* StartupForm() { return startup(); }
 void SetStartupForm(QWidget* form) { startup() = form; }

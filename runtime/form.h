@@ -42,8 +42,6 @@ public:
     double WidthTw() const;
     double HeightTw() const;
     void Move(double leftTw, double topTw);
-    // Centres the window on the screen it is on.
-    void CenterOnScreen();
 
     // The handle the shell gets as owner. Reading it creates the native window.
     WId hWnd() { return winId(); }
@@ -55,7 +53,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void reject() override;
     // Esc closes a dialog unless the window says otherwise (a cancel button).
     virtual bool EscapeCloses() const { return false; }
@@ -68,7 +65,6 @@ private:
     Surface* m_client = nullptr;
     bool m_unloaded = false;
     bool m_destroyPending = false;
-    bool m_centreWhenFramed = false;
 };
 
 // The slot through which a window is named: the first Get() loads it.
@@ -96,6 +92,11 @@ QFont DefaultFormFont();
 // The start-up window, for the windows that place themselves beside it.
 QWidget* StartupForm();
 void SetStartupForm(QWidget* form);
+
+// Centres a top-level window on its screen by its outer size, frame
+// included. The frame's size is known only once the window is on the
+// screen, so a window centred before its first showing is centred again then.
+void CentreOnScreen(QWidget* window);
 
 // Screen size in twips.
 double ScreenWidthTw(const QWidget* w = nullptr);

@@ -17,12 +17,21 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using kelvaro::InfZormel;
 using kelvaro::InfZormelForm;
+
+// A tree of `count` directories below Programmi, each with the given subpath.
+static void makeTree(const QTemporaryDir& root, int count, const QString& below)
+{
+    rt::Drive::setRoot(root.path());
+    for (int i = 0; i < count; ++i)
+        QDir(root.path()).mkpath(QStringLiteral("Programmi/d%1/").arg(i, 2, 10, QLatin1Char('0')) + below);
+}
 
 class TestInfZormel : public QObject {
     Q_OBJECT
@@ -69,6 +78,9 @@ private Q_SLOTS:
     {
         InfZormel* w = loaded();
         QCOMPARE(w->windowTitle(), QStringLiteral("Informazioni sul produttore del SoftWare"));
+        const QRect screen = w->screen()->geometry();
+        QTRY_VERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 1);
         QCOMPARE(w->Client()->size(), rt::sizeTw(5295, 3825));
         QCOMPARE(w->Client()->palette().color(QPalette::Window), QColor(224, 224, 224));
         QCOMPARE(w->Picture1->palette().color(QPalette::Window), QColor(236, 244, 187));
@@ -281,9 +293,7 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        rt::Drive::setRoot(root.path());
-        for (int i = 0; i < 30; ++i)
-            QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Programmi/d%1/e/f").arg(i, 2, 10, QLatin1Char('0'))));
+        makeTree(root, 30, QStringLiteral("e/f"));
 
         QPointer<InfZormel> w = loaded();
         int changes = 0;
@@ -303,10 +313,8 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        rt::Drive::setRoot(root.path());
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Programmi/d%1/e").arg(i)));
-        QFile exe(root.filePath(QStringLiteral("Programmi/d7/e/MSINFO32.EXE")));
+        makeTree(root, 10, QStringLiteral("e"));
+        QFile exe(root.filePath(QStringLiteral("Programmi/d07/e/MSINFO32.EXE")));
         QVERIFY(exe.open(QIODevice::WriteOnly));
         exe.close();
 
@@ -319,7 +327,7 @@ private Q_SLOTS:
         w->cmdInfoSys_Click();
         QCOMPARE(launched.size(), 2);
         QCOMPARE(launched[0].second, QStringLiteral("www.example.com"));
-        QCOMPARE(launched[1].second, QStringLiteral("C:\\Programmi\\d7\\e\\MSINFO32.EXE"));
+        QCOMPARE(launched[1].second, QStringLiteral("C:\\Programmi\\d07\\e\\MSINFO32.EXE"));
         QVERIFY(messages.isEmpty());
         QVERIFY(InfZormelForm().IsLoaded());
     }
@@ -328,9 +336,7 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        rt::Drive::setRoot(root.path());
-        for (int i = 0; i < 30; ++i)
-            QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Programmi/d%1/e").arg(i, 2, 10, QLatin1Char('0'))));
+        makeTree(root, 30, QStringLiteral("e"));
 
         QPointer<InfZormel> w = loaded();
         int changes = 0;
