@@ -127,20 +127,11 @@ void Label::mouseReleaseEvent(QMouseEvent* e)
         Q_EMIT Click();
 }
 
-Frame::Frame(QWidget* parent) : QFrame(parent)
+Surface::Surface(QWidget* parent) : QFrame(parent)
 {
     setMouseTracking(true);
-    setFrameStyle(QFrame::Box | QFrame::Sunken);
+    setFrameShape(QFrame::NoFrame);
 }
-
-void Frame::mouseMoveEvent(QMouseEvent* e) { emitMove(this, e); }
-void Frame::mousePressEvent(QMouseEvent* e)
-{
-    emitDown(this, e);
-    e->accept();
-}
-
-Surface::Surface(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void Surface::SetBackColor(int r, int g, int b)
 {
@@ -156,6 +147,8 @@ void Surface::mousePressEvent(QMouseEvent* e)
     emitDown(this, e);
     e->accept();
 }
+
+Frame::Frame(QWidget* parent) : Surface(parent) { setFrameStyle(QFrame::Box | QFrame::Sunken); }
 
 Button::Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {

@@ -57,20 +57,8 @@ private:
     bool m_pressed = false;
 };
 
-class Frame : public QFrame {
-    Q_OBJECT
-public:
-    explicit Frame(QWidget* parent = nullptr);
-Q_SIGNALS:
-    RT_MOUSE_SIGNALS
-
-protected:
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-};
-
-// A plain surface (a window's client area, a picture box) with the same events.
-class Surface : public QWidget {
+// A plain surface (a window's client area, a picture box) with the events.
+class Surface : public QFrame {
     Q_OBJECT
 public:
     explicit Surface(QWidget* parent = nullptr);
@@ -81,6 +69,13 @@ Q_SIGNALS:
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+};
+
+// A frame: a surface with an etched border.
+class Frame : public Surface {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget* parent = nullptr);
 };
 
 class Button : public QPushButton {
