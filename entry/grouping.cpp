@@ -1,5 +1,6 @@
 #include "entry/grouping.h"
 
+#include "entry/number.h"
 #include "runtime/conversions.h"
 
 namespace kelvaro {
@@ -18,7 +19,7 @@ QString GroupDigits(const QString& text, const QLocale& locale)
             cleaned += c;
     }
 
-    if (cleaned.size() < rt::MaxDigits) {
+    if (cleaned.size() < MaxDigits) {
         qsizetype zeros = 0;
         while (zeros < cleaned.size() && cleaned.at(zeros) == u'0')
             ++zeros;

@@ -2,15 +2,15 @@
 
 namespace kelvaro {
 
-QString MessageFor(rt::NumberStatus status)
+QString MessageFor(NumberStatus status)
 {
     switch (status) {
-    case rt::NumberStatus::InvalidNumber:
+    case NumberStatus::InvalidNumber:
         return QStringLiteral("Numero non valido");
-    case rt::NumberStatus::TooManyDigits:
+    case NumberStatus::TooManyDigits:
         return QStringLiteral("Numero non valido: al massimo 16 cifre");
-    case rt::NumberStatus::Ok:
-    case rt::NumberStatus::Empty:
+    case NumberStatus::Ok:
+    case NumberStatus::Empty:
         break;
     }
     return {};

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "runtime/conversions.h"
+#include "entry/number.h"
 
 #include <QString>
 
 namespace kelvaro {
 
 // The one place where a result code becomes the Italian text of the message label.
-QString MessageFor(rt::NumberStatus status);
+QString MessageFor(NumberStatus status);
 
 }  // namespace kelvaro

@@ -12,9 +12,9 @@ namespace {
 // Past the end of any text the box can hold: the caret lands after the last character.
 constexpr int CaretAtEnd = 100;
 
-bool isAcceptable(rt::NumberStatus status)
+bool isAcceptable(NumberStatus status)
 {
-    return status == rt::NumberStatus::Ok || status == rt::NumberStatus::Empty;
+    return status == NumberStatus::Ok || status == NumberStatus::Empty;
 }
 
 }  // namespace
@@ -37,6 +37,11 @@ NumberEntry::NumberEntry(rt::TextBox* box, std::function<void()> esegui,
 void NumberEntry::setLocale(const QLocale& locale)
 {
     m_locale = locale;
+}
+
+NumberResult NumberEntry::Number() const
+{
+    return m_box ? TextToNumber(m_box->Text(), m_locale) : NumberResult{};
 }
 
 void NumberEntry::Text1_KeyPress(int& KeyAscii)
@@ -74,7 +79,7 @@ void NumberEntry::Text1_Overflow(const QString& text)
 
 void NumberEntry::take(const QString& text)
 {
-    const rt::NumberStatus status = rt::TextToNumber(text, m_locale).status;
+    const NumberStatus status = TextToNumber(text, m_locale).status;
     if (!isAcceptable(status)) {
         refuse(status);
         return;
@@ -88,7 +93,7 @@ void NumberEntry::writeBack(const QString& text)
     if (maxLength > 0 && text.size() > maxLength) {
         // Only a box shorter than sixteen grouped digits gets here; cutting the
         // text would show another number.
-        refuse(rt::NumberStatus::TooManyDigits);
+        refuse(NumberStatus::TooManyDigits);
         return;
     }
     AutoFormat = false;
@@ -100,7 +105,7 @@ void NumberEntry::writeBack(const QString& text)
         m_esegui();
 }
 
-void NumberEntry::refuse(rt::NumberStatus status)
+void NumberEntry::refuse(NumberStatus status)
 {
     AutoFormat = false;
     m_box->SetText(m_accepted);

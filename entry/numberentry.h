@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/conversions.h"
+#include "entry/number.h"
 #include "runtime/textbox.h"
 
 #include <QLocale>
@@ -28,7 +28,10 @@ public:
     // writes its own result back; the change handler does nothing meanwhile.
     bool AutoFormat = false;
 
+    // The one locale the box groups, checks and reads its number by.
     void setLocale(const QLocale& locale);
+    // The box's text read as a number, by that locale.
+    NumberResult Number() const;
 
     void Text1_KeyPress(int& KeyAscii);
     void Text1_Change();
@@ -38,7 +41,7 @@ private:
     // A whole new text for the box: regrouped and written back, or refused.
     void take(const QString& text);
     void writeBack(const QString& text);
-    void refuse(rt::NumberStatus status);
+    void refuse(NumberStatus status);
 
     QPointer<rt::TextBox> m_box;
     std::function<void()> m_esegui;

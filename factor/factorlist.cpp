@@ -24,7 +24,7 @@ void FactorList::Reset()
     FactorExponent = 0;
 }
 
-void FactorList::AddFactor(std::uint64_t p)
+bool FactorList::AddFactor(std::uint64_t p)
 {
     // LastFactor is 0 after a reset, so an empty list always opens an entry;
     // the emptiness check only guards a direct AddFactor(0).
@@ -35,13 +35,14 @@ void FactorList::AddFactor(std::uint64_t p)
         appendDecimal(entry, p);
         entry += '^';
         appendDecimal(entry, static_cast<std::uint64_t>(FactorExponent));
-        return;
+        return true;
     }
     FactorExponent = 1;
     LastFactor = p;
     std::string entry;
     appendDecimal(entry, p);
     m_entries.push_back(std::move(entry));
+    return false;
 }
 
 std::string FactorList::Joined() const

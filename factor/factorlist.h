@@ -11,7 +11,9 @@ namespace kelvaro {
 class FactorList {
 public:
     void Reset();                    // clears entries, LastFactor = 0, FactorExponent = 0
-    void AddFactor(std::uint64_t p); // a repeat of the last prime rewrites its entry as "p^k"
+    // A repeat of the last prime rewrites its entry as "p^k"; true when p
+    // merged into the last entry that way instead of opening a new one.
+    bool AddFactor(std::uint64_t p);
     const std::vector<std::string>& Entries() const { return m_entries; }
     std::string Joined() const;      // entries joined by "*" (empty list gives "")
 

@@ -3,13 +3,12 @@
 #include "entry/messages.h"
 #include "entry/numberentry.h"
 #include "factor/factorise.h"
-#include "info/frmabout.h"
-#include "info/infzormel.h"
+#include "info/about_window.h"
+#include "info/maker_window_access.h"
+#include "resources/identity.h"
 #include "resources/images.h"
-#include "runtime/app.h"
 #include "runtime/clipboard.h"
 #include "runtime/controls.h"
-#include "runtime/conversions.h"
 #include "runtime/fonts.h"
 #include "runtime/form.h"
 #include "runtime/textbox.h"
@@ -136,11 +135,8 @@ void Kelvaro::Form_Load()
     m_entry->AutoFormat = true;
     lbMess->SetCaption(QString());
     m_messIsError = false;
-    lbVersion[0]->SetCaption(rt::App::VersionText());
+    lbVersion[0]->SetCaption(VersionText());
 }
-
-double Kelvaro::LeftTw() const { return rt::twips(frameGeometry().left()); }
-double Kelvaro::TopTw() const { return rt::twips(frameGeometry().top()); }
 
 void Kelvaro::Cmd_Click(int Index)
 {
@@ -164,12 +160,12 @@ void Kelvaro::Cmd_Click(int Index)
 // with the factor list, merging a repeated prime into its last entry.
 void Kelvaro::Esegui()
 {
-    if (Text1->Text().trimmed().isEmpty())
+    const NumberResult entered = m_entry->Number();
+    if (entered.status == NumberStatus::Empty)
         return;
 
     setCursor(Qt::WaitCursor);
-    const rt::NumberResult entered = rt::TextToNumber(Text1->Text());
-    if (entered.status != rt::NumberStatus::Ok) {
+    if (entered.status != NumberStatus::Ok) {
         // Only a paste can bring such text; the list keeps the last good run.
         ShowError(MessageFor(entered.status));
     } else {
@@ -187,9 +183,7 @@ void Kelvaro::Esegui()
 
 void Kelvaro::AddFactor(std::uint64_t p)
 {
-    const bool merges = m_factors.LastFactor == p && List1->ListCount() > 0;
-    m_factors.AddFactor(p);
-    if (merges)
+    if (m_factors.AddFactor(p))
         List1->RemoveItem(List1->ListCount() - 1);
     List1->AddItem(QString::fromStdString(m_factors.Entries().back()));
 }
@@ -197,11 +191,7 @@ void Kelvaro::AddFactor(std::uint64_t p)
 void Kelvaro::Memorizza()
 {
     rt::Clipboard::Clear();
-    QString line;
-    const int n = List1->ListCount();
-    for (int i = 0; i < n; ++i)
-        line += QLatin1Char('*') + List1->List(i);
-    rt::Clipboard::SetText(line.mid(1));
+    rt::Clipboard::SetText(QString::fromStdString(m_factors.Joined()));
     lbMess->SetCaption(QStringLiteral("Lista memorizzata negli appunti di Windows"));
     m_messIsError = false;
 }

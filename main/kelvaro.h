@@ -63,11 +63,6 @@ public:
     rt::Surface* Client = nullptr;
 
     NumberEntry* Entry() const { return m_entry; }
-    const FactorList& Factors() const { return m_factors; }
-
-    // Outer position in twips, read by the About window.
-    double LeftTw() const;
-    double TopTw() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -79,7 +74,7 @@ private:
     void SetVersionBold(bool bold);
     void ShowError(const QString& message);
 
-    FactorList m_factors;   // holds LastFactor and FactorExponent
+    FactorList m_factors;   // what List1 shows, with LastFactor and FactorExponent
     NumberEntry* m_entry = nullptr;
     bool m_messIsError = false;
 };

@@ -1,5 +1,5 @@
 #include "main/kelvaro.h"
-#include "runtime/app.h"
+#include "resources/identity.h"
 #include "runtime/fonts.h"
 #include "runtime/form.h"
 #include "runtime/textbox.h"
@@ -9,9 +9,9 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(rt::App::Title());
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(rt::App::Major()).arg(rt::App::Minor()).arg(rt::App::Revision()));
-    QApplication::setDesktopFileName(QStringLiteral("com.example.kelvaro"));
+    QApplication::setApplicationName(kelvaro::AppTitle());
+    QApplication::setApplicationVersion(kelvaro::ShownVersion());
+    QApplication::setDesktopFileName(QString::fromUtf8(kelvaro::identity::AppId));
     rt::InstallFontSubstitutions();
 
     int rc = 0;

@@ -4,8 +4,6 @@ namespace rt {
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 bool isOuterSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
@@ -19,32 +17,6 @@ QString TrimOuterSpaces(const QString& text)
     while (last > first && isOuterSpace(text.at(last - 1)))
         --last;
     return text.mid(first, last - first);
-}
-
-NumberResult TextToNumber(const QString& text, const QLocale& locale)
-{
-    const QString trimmed = TrimOuterSpaces(text);
-    if (trimmed.isEmpty())
-        return {NumberStatus::Empty, 0};
-
-    QString digits = trimmed;
-    const QString separator = locale.groupSeparator();
-    if (!separator.isEmpty())
-        digits.remove(separator);
-    if (digits.isEmpty())
-        return {NumberStatus::InvalidNumber, 0};
-    for (QChar c : digits) {
-        if (!isAsciiDigit(c))
-            return {NumberStatus::InvalidNumber, 0};
-    }
-    if (digits.size() > MaxDigits)
-        return {NumberStatus::TooManyDigits, 0};
-
-    // Sixteen decimal digits stay below 10^16 < 2^64: no overflow check needed.
-    std::uint64_t value = 0;
-    for (QChar c : digits)
-        value = value * 10 + static_cast<std::uint64_t>(c.unicode() - u'0');
-    return {NumberStatus::Ok, value};
 }
 
 QString NumberToText(std::uint64_t value)

@@ -1,8 +1,13 @@
 #include "runtime/dirlist.h"
 
 #include "runtime/drive.h"
+#include "runtime/platform.h"
 
-#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace rt {
 namespace {
@@ -59,8 +64,14 @@ void DirListBox::load() const
     loaded_ = true;
     entries_.clear();
     // A missing or unreadable directory simply has no entries.
-    const QDir dir(Drive::toLocal(path_));
-    const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    std::vector<std::string> native;
+    CurrentPlatform().FileSystem().ListSubdirectories(Drive::toLocal(path_), native);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(native.size()));
+    for (const std::string& name : native)
+        names.append(QFile::decodeName(QByteArray::fromStdString(name)));
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     const QString prefix = path_.endsWith(QLatin1Char('\\')) ? path_ : path_ + QLatin1Char('\\');
     for (const QString& name : names)
         entries_.append(prefix + name);

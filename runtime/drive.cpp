@@ -1,23 +1,15 @@
 #include "runtime/drive.h"
 
-#include <QDir>
+#include "runtime/platform.h"
+
+#include <QFile>
 
 namespace rt {
-namespace {
-QString& rootRef()
-{
-    static QString r = QStringLiteral("/");
-    return r;
-}
-}  // namespace
 
-QString Drive::root() { return rootRef(); }
-void Drive::setRoot(const QString& localDirectory) { rootRef() = localDirectory; }
-
-QString Drive::toLocal(const QString& windowsPath)
+native::Path Drive::toLocal(const QString& windowsPath)
 {
 #ifdef Q_OS_WIN
-    return windowsPath;
+    return windowsPath.toLocal8Bit().toStdString();
 #else
     QString rest = windowsPath;
     bool onDrive = false;
@@ -27,31 +19,13 @@ QString Drive::toLocal(const QString& windowsPath)
     }
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!onDrive)
-        return rest;
-    QString base = root();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
+        return QFile::encodeName(rest).toStdString();
+    native::Path base = CurrentPlatform().DriveRoot();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     if (!rest.startsWith(QLatin1Char('/')))
         rest.prepend(QLatin1Char('/'));
-    return base + rest;
-#endif
-}
-
-QString Drive::toWindows(const QString& localPath)
-{
-#ifdef Q_OS_WIN
-    return localPath;
-#else
-    QString base = root();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    QString rest = localPath;
-    if (base.isEmpty() || rest == base || rest.startsWith(base + QLatin1Char('/')))
-        rest = rest.mid(base.size());
-    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (!rest.startsWith(QLatin1Char('\\')))
-        rest.prepend(QLatin1Char('\\'));
-    return QStringLiteral("C:") + rest;
+    return base + QFile::encodeName(rest).toStdString();
 #endif
 }
 

@@ -1,12 +1,13 @@
 #include "runtime/filelookup.h"
 
 #include "runtime/drive.h"
-
-#include <QFileInfo>
+#include "runtime/platform.h"
 
 #ifdef Q_OS_WIN
-#include "runtime/win32/filelookup_win32.h"
+#include "runtime/native/win32/filesystem_win32.h"
 #endif
+
+#include <QFile>
 
 namespace rt {
 
@@ -14,13 +15,14 @@ QString Dir(const QString& windowsPath)
 {
     if (windowsPath.isEmpty())
         return {};
-#ifdef Q_OS_WIN
-    return QString::fromLocal8Bit(win32::FindNormalFile(windowsPath.toLocal8Bit().toStdString()));
-#else
-    const QFileInfo info(Drive::toLocal(windowsPath));
-    if (!info.isFile() || info.isHidden())
+    const native::Path local = Drive::toLocal(windowsPath);
+    if (!CurrentPlatform().FileSystem().IsNormalFile(local))
         return {};
-    return info.fileName();
+#ifdef Q_OS_WIN
+    // The name as the file system spells it, whatever case the path used.
+    return QString::fromLocal8Bit(native::win32::FindNormalFile(local));
+#else
+    return QFile::decodeName(QByteArray::fromStdString(local.substr(local.find_last_of('/') + 1)));
 #endif
 }
 

@@ -84,15 +84,15 @@ void Form::FinishPendingUnload()
     }
 }
 
-double Form::LeftTw() const { return twips(frameGeometry().left()); }
-double Form::TopTw() const { return twips(frameGeometry().top()); }
-double Form::WidthTw() const { return twips(frameGeometry().width()); }
-double Form::HeightTw() const { return twips(frameGeometry().height()); }
+void Form::Move(double leftTw, double topTw) { MoveTw(this, leftTw, topTw); }
 
-void Form::Move(double leftTw, double topTw)
+GeometryTw OuterGeometryTw(const QWidget* window)
 {
-    move(px(leftTw), px(topTw));
+    const QRect outer = window->frameGeometry();
+    return {twips(outer.left()), twips(outer.top()), twips(outer.width()), twips(outer.height())};
 }
+
+void MoveTw(QWidget* window, double leftTw, double topTw) { window->move(px(leftTw), px(topTw)); }
 
 void Form::UnloadAll()
 {
@@ -127,10 +127,10 @@ namespace {
 void moveToCentre(QWidget* window)
 {
     const QRect screen = screenOf(window)->geometry();
-    const QSize outer = window->frameGeometry().size();
-    const double top = (twips(screen.height()) - twips(outer.height())) / 2;
-    const double left = (twips(screen.width()) - twips(outer.width())) / 2;
-    window->move(px(twips(screen.left()) + left), px(twips(screen.top()) + top));
+    const GeometryTw outer = OuterGeometryTw(window);
+    const double top = (twips(screen.height()) - outer.height) / 2;
+    const double left = (twips(screen.width()) - outer.width) / 2;
+    MoveTw(window, twips(screen.left()) + left, twips(screen.top()) + top);
 }
 
 // Watches a window until its first showing, then centres it once more when
@@ -171,8 +171,5 @@ void CentreOnScreen(QWidget* window)
 
 QWidget* StartupForm() { return startup(); }
 void SetStartupForm(QWidget* form) { startup() = form; }
-
-double ScreenWidthTw(const QWidget* w) { return twips(screenOf(w)->geometry().width()); }
-double ScreenHeightTw(const QWidget* w) { return twips(screenOf(w)->geometry().height()); }
 
 }  // namespace rt

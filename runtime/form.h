@@ -9,8 +9,6 @@
 #include <QFont>
 #include <QPointer>
 
-#include <functional>
-#include <vector>
 
 namespace rt {
 
@@ -36,11 +34,7 @@ public:
     void FinishPendingUnload();
     bool IsUnloaded() const { return m_unloaded; }
 
-    // Outer geometry in twips; Move() places the outer frame.
-    double LeftTw() const;
-    double TopTw() const;
-    double WidthTw() const;
-    double HeightTw() const;
+    // Places the outer frame, in twips (MoveTw below).
     void Move(double leftTw, double topTw);
 
     // The handle the shell gets as owner. Reading it creates the native window.
@@ -98,8 +92,16 @@ void SetStartupForm(QWidget* form);
 // screen, so a window centred before its first showing is centred again then.
 void CentreOnScreen(QWidget* window);
 
-// Screen size in twips.
-double ScreenWidthTw(const QWidget* w = nullptr);
-double ScreenHeightTw(const QWidget* w = nullptr);
+// A top-level window's outer geometry, frame included, in twips: what
+// every window reads of another's placement.
+struct GeometryTw {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+GeometryTw OuterGeometryTw(const QWidget* window);
+// Places a top-level window's outer frame.
+void MoveTw(QWidget* window, double leftTw, double topTw);
 
 }  // namespace rt

@@ -1,48 +1,12 @@
 #include "runtime/shell.h"
 
 #include "runtime/drive.h"
+#include "runtime/platform.h"
 
-#include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QUrl>
-
-#ifdef Q_OS_WIN
-#include "runtime/win32/shell_win32.h"
-#endif
 
 namespace rt {
-namespace {
-
-ShellLauncher& overrideLauncher()
-{
-    static ShellLauncher launcher;
-    return launcher;
-}
-
-void launchNative(WId owner, const QString& target)
-{
-#ifdef Q_OS_WIN
-    const QByteArray file = target.toLocal8Bit();
-    win32::ShellOpen(static_cast<std::uintptr_t>(owner), file.constData());
-#else
-    Q_UNUSED(owner);
-    const ShellTarget resolved = ResolveShellTarget(target);
-    switch (resolved.kind) {
-    case ShellTarget::Kind::Nothing:
-        break;
-    case ShellTarget::Kind::Url:
-    case ShellTarget::Kind::Document:
-        QDesktopServices::openUrl(resolved.url);
-        break;
-    case ShellTarget::Kind::Program:
-        QProcess::startDetached(resolved.program, {});
-        break;
-    }
-#endif
-}
-
-}  // namespace
 
 ShellTarget ResolveShellTarget(const QString& target)
 {
@@ -63,7 +27,7 @@ ShellTarget ResolveShellTarget(const QString& target)
         return resolved;
     }
     // A path in the program's own (Windows) form, mapped onto this file system.
-    const QString local = Drive::toLocal(trimmed);
+    const QString local = QFile::decodeName(QByteArray::fromStdString(Drive::toLocal(trimmed)));
     const QFileInfo info(local);
     if (!info.exists())
         return resolved;   // as the shell fails on a missing file: silently
@@ -77,14 +41,6 @@ ShellTarget ResolveShellTarget(const QString& target)
     return resolved;
 }
 
-void ShellExecute(WId owner, const QString& target)
-{
-    if (overrideLauncher())
-        overrideLauncher()(owner, target);
-    else
-        launchNative(owner, target);
-}
-
-void SetShellLauncher(ShellLauncher launcher) { overrideLauncher() = std::move(launcher); }
+void ShellExecute(WId owner, const QString& target) { CurrentPlatform().ShellExecute(owner, target); }
 
 }  // namespace rt

@@ -4,24 +4,21 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
-
 namespace rt {
 
-// The one way the program opens anything outside itself. The result is
-// deliberately not reported: a missing browser or program leaves no trace.
+// The one way the program opens anything outside itself, through the
+// platform (runtime/platform.h). The result is deliberately not reported: a
+// missing browser or program leaves no trace.
 //
 // On Windows this is ShellExecuteA(owner, NULL, target, NULL, "c:\\", SW_SHOWNORMAL).
-// Elsewhere a web address or mailto: link goes to the desktop's default
-// handler, and a program path is started directly as a process (never via a
-// shell command line, so the target cannot change what runs).
 void ShellExecute(WId owner, const QString& target);
 
 // How a target is opened off Windows: web and mail addresses by the
 // desktop's default handler (a bare "www." address gets https), an existing
 // file that can be run as a program of its own, another existing file or
 // directory as a document; a missing one opens nothing. A program is started
-// directly, never through a shell command line.
+// directly, never through a shell command line, so the target cannot change
+// what runs.
 struct ShellTarget {
     enum class Kind { Nothing, Url, Program, Document };
     Kind kind = Kind::Nothing;
@@ -29,9 +26,5 @@ struct ShellTarget {
     QString program;   // Program: the local path
 };
 ShellTarget ResolveShellTarget(const QString& target);
-
-// Tests replace the real launch with a recorder; pass an empty function to restore it.
-using ShellLauncher = std::function<void(WId owner, const QString& target)>;
-void SetShellLauncher(ShellLauncher launcher);
 
 }  // namespace rt

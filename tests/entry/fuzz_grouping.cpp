@@ -3,6 +3,7 @@
 // that locale's thousands separator so that multi-byte separators are reached.
 
 #include "entry/grouping.h"
+#include "entry/number.h"
 #include "runtime/conversions.h"
 
 #include <QLocale>
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString grouped = kelvaro::GroupDigits(input, locale);
     const QString inDigits = asciiDigits(input);
-    const bool longBranch = inDigits.size() >= rt::MaxDigits;
+    const bool longBranch = inDigits.size() >= kelvaro::MaxDigits;
 
     require(onlyDigitsAndSeparator(grouped, separator), "output holds something besides digits and the separator",
             input, grouped);
@@ -96,31 +97,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             grouped);
 
     // The paste check: what it takes must come out of the box as the same number.
-    const rt::NumberResult pasted = rt::TextToNumber(input, locale);
+    const kelvaro::NumberResult pasted = kelvaro::TextToNumber(input, locale);
     switch (pasted.status) {
-    case rt::NumberStatus::Ok: {
-        require(inDigits.size() <= rt::MaxDigits, "accepted more than 16 digits", input, grouped);
+    case kelvaro::NumberStatus::Ok: {
+        require(inDigits.size() <= kelvaro::MaxDigits, "accepted more than 16 digits", input, grouped);
         require(grouped.size() <= 21, "accepted text does not fit the box", input, grouped);
-        const rt::NumberResult back = rt::TextToNumber(grouped, locale);
+        const kelvaro::NumberResult back = kelvaro::TextToNumber(grouped, locale);
         if (grouped.isEmpty())
             require(pasted.value == 0, "a non-zero number grouped to nothing", input, grouped);
         else
-            require(back.status == rt::NumberStatus::Ok && back.value == pasted.value,
+            require(back.status == kelvaro::NumberStatus::Ok && back.value == pasted.value,
                     "grouped text reads back as another number", input, grouped);
         if (!longBranch)
             require(grouped == rt::FormatGrouped(pasted.value, locale), "short number not formatted by the pattern",
                     input, grouped);
         break;
     }
-    case rt::NumberStatus::Empty:
+    case kelvaro::NumberStatus::Empty:
         require(grouped.isEmpty(), "blank text grouped to something", input, grouped);
         break;
-    case rt::NumberStatus::TooManyDigits:
-        require(inDigits.size() > rt::MaxDigits, "refused for length with 16 digits or fewer", input, grouped);
+    case kelvaro::NumberStatus::TooManyDigits:
+        require(inDigits.size() > kelvaro::MaxDigits, "refused for length with 16 digits or fewer", input, grouped);
         require(onlyDigitsAndSeparator(rt::TrimOuterSpaces(input), separator),
                 "refused for length but holds other characters", input, grouped);
         break;
-    case rt::NumberStatus::InvalidNumber:
+    case kelvaro::NumberStatus::InvalidNumber:
         require(!onlyDigitsAndSeparator(rt::TrimOuterSpaces(input), separator) || inDigits.isEmpty(),
                 "refused a text of digits and separators", input, grouped);
         break;

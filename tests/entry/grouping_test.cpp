@@ -1,4 +1,5 @@
 #include "entry/grouping.h"
+#include "entry/number.h"
 #include "entry/messages.h"
 #include "runtime/conversions.h"
 
@@ -105,7 +106,7 @@ TEST_P(PerLocale, FormatGrouped)
 
 TEST_P(PerLocale, TextToNumber)
 {
-    using rt::NumberStatus;
+    using kelvaro::NumberStatus;
     struct Row { const char* in; NumberStatus status; std::uint64_t value; };
     const Row rows[] = {
         {"", NumberStatus::Empty, 0},
@@ -129,17 +130,18 @@ TEST_P(PerLocale, TextToNumber)
         {"123456789012345678x", NumberStatus::InvalidNumber, 0},
     };
     for (const Row& row : rows) {
-        const rt::NumberResult r = rt::TextToNumber(s(row.in), locale());
+        const kelvaro::NumberResult r = kelvaro::TextToNumber(s(row.in), locale());
         EXPECT_EQ(r.status, row.status) << "input " << row.in;
-        if (row.status == NumberStatus::Ok)
+        if (row.status == NumberStatus::Ok) {
             EXPECT_EQ(r.value, row.value) << "input " << row.in;
+        }
     }
 }
 
 TEST_P(PerLocale, TextToNumberRefusesTheDecimalPoint)
 {
     const QString text = QStringLiteral("1") + GetParam().decimalPoint + QStringLiteral("5");
-    EXPECT_EQ(rt::TextToNumber(text, locale()).status, rt::NumberStatus::InvalidNumber);
+    EXPECT_EQ(kelvaro::TextToNumber(text, locale()).status, kelvaro::NumberStatus::InvalidNumber);
 }
 
 TEST_P(PerLocale, TextToNumberRefusesOtherLocalesSeparators)
@@ -148,7 +150,7 @@ TEST_P(PerLocale, TextToNumberRefusesOtherLocalesSeparators)
         if (other.separator == GetParam().separator)
             continue;
         const QString text = sep("1'234", other.separator);
-        EXPECT_EQ(rt::TextToNumber(text, locale()).status, rt::NumberStatus::InvalidNumber)
+        EXPECT_EQ(kelvaro::TextToNumber(text, locale()).status, kelvaro::NumberStatus::InvalidNumber)
             << other.name << " separator in " << GetParam().name;
     }
 }
@@ -156,14 +158,14 @@ TEST_P(PerLocale, TextToNumberRefusesOtherLocalesSeparators)
 TEST_P(PerLocale, FormatGroupedReadsBack)
 {
     for (std::uint64_t v : {1ULL, 1000ULL, 360ULL, 123456789ULL, 9007199254740993ULL, 9999999999999999ULL}) {
-        const rt::NumberResult r = rt::TextToNumber(rt::FormatGrouped(v, locale()), locale());
-        EXPECT_EQ(r.status, rt::NumberStatus::Ok);
+        const kelvaro::NumberResult r = kelvaro::TextToNumber(rt::FormatGrouped(v, locale()), locale());
+        EXPECT_EQ(r.status, kelvaro::NumberStatus::Ok);
         EXPECT_EQ(r.value, v);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PerLocale, ::testing::ValuesIn(Locales),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(NumberToText, PlainDigits)
 {
@@ -188,10 +190,10 @@ TEST(FilterKey, KeystrokeTable)
 
 TEST(MessageFor, ResultCodes)
 {
-    EXPECT_EQ(kelvaro::MessageFor(rt::NumberStatus::InvalidNumber), "Numero non valido");
-    EXPECT_EQ(kelvaro::MessageFor(rt::NumberStatus::TooManyDigits), "Numero non valido: al massimo 16 cifre");
-    EXPECT_EQ(kelvaro::MessageFor(rt::NumberStatus::Ok), "");
-    EXPECT_EQ(kelvaro::MessageFor(rt::NumberStatus::Empty), "");
+    EXPECT_EQ(kelvaro::MessageFor(kelvaro::NumberStatus::InvalidNumber), "Numero non valido");
+    EXPECT_EQ(kelvaro::MessageFor(kelvaro::NumberStatus::TooManyDigits), "Numero non valido: al massimo 16 cifre");
+    EXPECT_EQ(kelvaro::MessageFor(kelvaro::NumberStatus::Ok), "");
+    EXPECT_EQ(kelvaro::MessageFor(kelvaro::NumberStatus::Empty), "");
 }
 
 }  // namespace

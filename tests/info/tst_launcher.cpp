@@ -1,13 +1,11 @@
-// LaunchSystemInfo as the program wires it: the registry tries over a
-// memory registry, try 2's file looked up on a temporary drive C:, and the
-// maker window's shell launch recorded instead of made.
+// LaunchSystemInfo as the program wires it: the registry tries over the
+// platform's registry (in memory), try 2's file looked up on a temporary
+// drive C:, and the shell launch it is handed recorded instead of made.
 
-#include "info/global.h"
-#include "info/submoduli.h"
-#include "info/sysinfotries.h"
-#include "runtime/drive.h"
-#include "runtime/registry.h"
-#include "runtime/shell.h"
+#include "info/launch_system_info.h"
+#include "info/launch_system_info.h"
+#include "info/sysinfo/launcher.h"
+#include "support/fake_platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,23 +30,18 @@ class TestLauncher : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        rt::SetShellLauncher([this](WId, const QString& target) { launched_ << target; });
-        launched_.clear();
-    }
-    void cleanup()
-    {
-        rt::SetShellLauncher({});
-        rt::SetDefaultRegistry(nullptr);
-        rt::Drive::setRoot(QStringLiteral("/"));
-    }
+    void init() { launched_.clear(); }
 
     void tries_data();
     void tries();
     void programDefaultRegistryFindsNothing();
 
 private:
+    kelvaro::ShellLaunch recorder()
+    {
+        return [this](const QString& target) { launched_ << target; };
+    }
+
     QStringList launched_;
 };
 
@@ -103,22 +96,22 @@ void TestLauncher::tries()
     QFETCH(int, failedAfter);
     QFETCH(int, keysOpened);
 
-    rt::MemoryRegistry reg;
+    fake::Platform platform;
+    fake::MemoryRegistry& reg = platform.registry;
     // Both keys exist; only the values vary, so a missing value is the query's failure.
-    reg.AddKey(rt::HKeyLocalMachine, kelvaro::SysInfoKey1);
-    reg.AddKey(rt::HKeyLocalMachine, kelvaro::SysInfoKey2);
+    reg.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1);
+    reg.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2);
     if (try1.type >= 0)
-        reg.SetValue(rt::HKeyLocalMachine, kelvaro::SysInfoKey1, kelvaro::SysInfoValue1, try1.type, {try1.bytes.begin(), try1.bytes.end()});
+        reg.SetValue(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1, kelvaro::SysInfoValue1, try1.type, {try1.bytes.begin(), try1.bytes.end()});
     if (try2.type >= 0)
-        reg.SetValue(rt::HKeyLocalMachine, kelvaro::SysInfoKey2, kelvaro::SysInfoValue2, try2.type, {try2.bytes.begin(), try2.bytes.end()});
+        reg.SetValue(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2, kelvaro::SysInfoValue2, try2.type, {try2.bytes.begin(), try2.bytes.end()});
     // Write rights refused everywhere, as for a standard user: the launcher must still read.
-    reg.RefuseRights(rt::HKeyLocalMachine, kelvaro::SysInfoKey1, 0x0002 | 0x0004 | 0x0020);
-    reg.RefuseRights(rt::HKeyLocalMachine, kelvaro::SysInfoKey2, 0x0002 | 0x0004 | 0x0020);
-    rt::SetDefaultRegistry(&reg);
+    reg.RefuseRights(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1, 0x0002 | 0x0004 | 0x0020);
+    reg.RefuseRights(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2, 0x0002 | 0x0004 | 0x0020);
 
     QTemporaryDir drive;
     QVERIFY(drive.isValid());
-    rt::Drive::setRoot(drive.path());
+    platform.driveRoot = QFile::encodeName(drive.path()).toStdString();
     if (!fileOnDrive.isEmpty()) {
         const QString local = drive.filePath(fileOnDrive);
         if (fileOnDrive.endsWith(QLatin1Char('/'))) {
@@ -131,7 +124,7 @@ void TestLauncher::tries()
     }
 
     kelvaro::SysInfoFailed = static_cast<std::int16_t>(failedBefore);
-    kelvaro::LaunchSystemInfo();
+    kelvaro::LaunchSystemInfo(recorder());
 
     QCOMPARE(launched_, launched);
     QCOMPARE(int(kelvaro::SysInfoFailed), failedAfter);
@@ -143,7 +136,7 @@ void TestLauncher::tries()
 void TestLauncher::programDefaultRegistryFindsNothing()
 {
     kelvaro::SysInfoFailed = 0;
-    kelvaro::LaunchSystemInfo();
+    kelvaro::LaunchSystemInfo(recorder());
     QCOMPARE(int(kelvaro::SysInfoFailed), 1);
     QVERIFY(launched_.isEmpty());
 }

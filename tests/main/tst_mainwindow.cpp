@@ -2,15 +2,16 @@
 // MEMORIZZA onto the clipboard, the hover rules and the ways out.
 
 #include "entry/numberentry.h"
-#include "info/infzormel.h"
+#include "info/maker_window.h"
 #include "main/kelvaro.h"
 #include "runtime/clipboard.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
 #include "runtime/form.h"
-#include "runtime/shell.h"
 #include "runtime/textbox.h"
 #include "runtime/twips.h"
+#include "support/event_loop.h"
+#include "support/fake_platform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,19 +34,6 @@ QStringList entries(const rt::ListBox* list)
     return out;
 }
 
-// Runs the application's event loop until `action` has ended it or a
-// watchdog gives up; returns true when the program ended by itself.
-bool endsProgram(const std::function<void()>& action)
-{
-    bool watchdog = false;
-    QTimer::singleShot(0, qApp, action);
-    QTimer::singleShot(5000, qApp, [&watchdog] {
-        watchdog = true;
-        QCoreApplication::exit(99);
-    });
-    QApplication::exec();
-    return !watchdog;
-}
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -53,7 +41,7 @@ class TestMainWindow : public QObject {
 
 private:
     std::unique_ptr<Kelvaro> w;
-    QStringList launched;
+    fake::Platform platform;  // nothing leaves the test
 
     void typeNumber(const QString& digits)
     {
@@ -67,7 +55,6 @@ private Q_SLOTS:
     {
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         rt::InstallFontSubstitutions();
-        rt::SetShellLauncher([this](WId, const QString& target) { launched << target; });
     }
 
     void init()
@@ -326,21 +313,21 @@ private Q_SLOTS:
 
     void uscitaEndsTheProgram()
     {
-        QVERIFY(endsProgram([this] { w->Cmd_Click(0); }));
+        QVERIFY(fake::EndsEventLoop([this] { w->Cmd_Click(0); }));
     }
 
     void closeBoxEndsTheProgramWithTheMakerWindowLoadedHidden()
     {
         kelvaro::InfZormelForm().Get();
         QVERIFY(kelvaro::InfZormelForm().IsLoaded());
-        QVERIFY(endsProgram([this] { w->close(); }));
+        QVERIFY(fake::EndsEventLoop([this] { w->close(); }));
         QVERIFY(!kelvaro::InfZormelForm().IsLoaded());
     }
 
     void fineEndsTheProgram()
     {
         kelvaro::InfZormelForm().Get();
-        QVERIFY(endsProgram([this] { w->Mu_end->trigger(); }));
+        QVERIFY(fake::EndsEventLoop([this] { w->Mu_end->trigger(); }));
     }
 };
 

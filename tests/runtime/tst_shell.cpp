@@ -2,8 +2,8 @@
 // desktop's handler, a program file is started as itself, and no part of a
 // target is ever read by a command shell.
 
-#include "runtime/drive.h"
 #include "runtime/shell.h"
+#include "support/fake_platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,7 @@ Q_DECLARE_METATYPE(Kind)
 class TestShell : public QObject {
     Q_OBJECT
     QTemporaryDir root;
+    fake::Platform platform;  // drive C: is the temporary directory
 
     void makeFile(const QString& relative, bool executable)
     {
@@ -35,13 +36,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(root.isValid());
-        rt::Drive::setRoot(root.path());
+        platform.driveRoot = QFile::encodeName(root.path()).toStdString();
         makeFile(QStringLiteral("Programmi/Strumenti/MSINFO32.EXE"), true);
         makeFile(QStringLiteral("Programmi/leggimi.txt"), false);
         makeFile(QStringLiteral("Programmi/x; touch pwned"), true);
     }
-
-    void cleanupTestCase() { rt::Drive::setRoot(QStringLiteral("/")); }
 
     void resolve_data()
     {

@@ -1,0 +1,44 @@
+#pragma once
+
+// The one seam between the program and the machine it runs on: the
+// registry, the file system, where drive C: lies, the shell launch and the
+// message box. The program talks to the system's platform; a test replaces
+// it as a whole with SetPlatform and puts the system's back with nullptr.
+
+#include "runtime/native/filesystem.h"
+#include "runtime/native/registry.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace rt {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual native::Registry& Registry() = 0;
+    virtual native::FileSystem& FileSystem() = 0;
+    // The native directory that stands for drive C: ("/" off Windows).
+    virtual native::Path DriveRoot() = 0;
+    // Opens a web or mail address, a document or a program; reports nothing.
+    virtual void ShellExecute(WId owner, const QString& target) = 0;
+    // A message box with the OK button only; returns once it is closed.
+    virtual void MsgBox(QWidget* owner, const QString& prompt) = 0;
+};
+
+// The platform in use: the system's unless a test has set another.
+Platform& CurrentPlatform();
+void SetPlatform(Platform* platform);
+
+// The running system, as the program uses it.
+class SystemPlatform : public Platform {
+public:
+    native::Registry& Registry() override;
+    native::FileSystem& FileSystem() override;
+    native::Path DriveRoot() override;
+    void ShellExecute(WId owner, const QString& target) override;
+    void MsgBox(QWidget* owner, const QString& prompt) override;
+};
+
+}  // namespace rt

@@ -1,0 +1,350 @@
+// The maker window offscreen: letterhead texts, the link labels' hover
+// limits and what a press hands to the shell, loading hidden through the
+// shell launch, and closing while "? Sistema" searches.
+
+#include "info/launch_system_info.h"
+#include "info/maker_window.h"
+#include "info/maker_window_access.h"
+#include "info/systeminfo_search.h"
+#include "runtime/controls.h"
+#include "runtime/fonts.h"
+#include "runtime/twips.h"
+#include "support/fake_platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using kelvaro::InfZormel;
+using kelvaro::InfZormelForm;
+
+// A tree of `count` directories below Programmi, each with the given subpath,
+// on drive C:.
+static void makeTree(fake::Platform& platform, const QTemporaryDir& root, int count, const QString& below)
+{
+    platform.driveRoot = QFile::encodeName(root.path()).toStdString();
+    for (int i = 0; i < count; ++i)
+        QDir(root.path()).mkpath(QStringLiteral("Programmi/d%1/").arg(i, 2, 10, QLatin1Char('0')) + below);
+}
+
+class TestInfZormel : public QObject {
+    Q_OBJECT
+
+    fake::Platform platform;  // an empty registry: the search is what runs
+    QList<QPair<WId, QString>>& launched = platform.launched;
+    QStringList& messages = platform.messages;
+
+    InfZormel* loaded()
+    {
+        InfZormel* w = InfZormelForm().Get();
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            qWarning("maker window not exposed");
+        return w;
+    }
+    static bool highlighted(const rt::Label* l) { return l->font().bold() && l->font().underline(); }
+    static bool plain(const rt::Label* l) { return !l->font().bold() && !l->font().underline(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        rt::InstallFontSubstitutions();
+    }
+
+    void init()
+    {
+        launched.clear();
+        messages.clear();
+    }
+
+    void cleanup()
+    {
+        rt::Form::UnloadAll();
+        platform.driveRoot = "/";
+    }
+
+
+    void letterhead()
+    {
+        InfZormel* w = loaded();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Informazioni sul produttore del SoftWare"));
+        const QRect screen = w->screen()->geometry();
+        QTRY_VERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 1);
+        QCOMPARE(w->Client()->size(), rt::sizeTw(5295, 3825));
+        QCOMPARE(w->Client()->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QCOMPARE(w->Picture1->palette().color(QPalette::Window), QColor(236, 244, 187));
+        QCOMPARE(w->Lb_adp[0]->Caption(), QStringLiteral("ZORMEL"));
+        QCOMPARE(w->Lb_adp[1]->Caption(), QStringLiteral("sas"));
+        QCOMPARE(w->Lb_adp[0]->font().family(), QStringLiteral("Garamond"));
+        QCOMPARE(w->lbMail->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(w->Label3[1]->Caption(), QStringLiteral("E-mail:"));
+        QCOMPARE(w->Label3[0]->Caption(), QStringLiteral("Sito:"));
+        QCOMPARE(w->Frame1->geometry(), rt::rectTw(-180, 2655, 5520, 1185));
+        QCOMPARE(w->Command1->text(), QStringLiteral("&OK"));
+        QCOMPARE(w->cmdInfoSys->text(), QStringLiteral("? &Sistema"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Command1));
+
+        const QString address = w->lbIndirizzo->Caption();
+        QVERIFY(address.startsWith(QLatin1String("   ")));
+        QVERIFY(address.endsWith(QChar(10)));
+        const QStringList phones = w->Lb_dati->Caption().split(QChar(10));
+        QCOMPARE(phones.size(), 2);
+        QVERIFY(phones[0].startsWith(QLatin1String("   ")));
+        QVERIFY(phones[1].startsWith(QLatin1String("   ")) && phones[1].endsWith(QLatin1String("  ")));
+
+        QCOMPARE(w->Lb_cr->font().pointSizeF(), 7.0);
+        const QString notice = w->Lb_cr->Caption();
+        QCOMPARE(notice.count(QChar(10)), 1);
+        QVERIFY(notice.contains(QStringLiteral("internazionali. ") + QChar(10)));
+        QVERIFY(notice.contains(QLatin1String("distribuzione  ")));
+    }
+
+    void oneLineLabelsFitTheirControls()
+    {
+        InfZormel* w = loaded();
+        // The links also in bold, as the highlight shows them.
+        for (const rt::Label* label : {w->Lb_adp[0], w->Lb_adp[1], w->Lb_adp[3], w->Label3[0], w->Label3[1], w->lbMail, w->lbSito}) {
+            QFont font = label->font();
+            font.setBold(font.bold() || label == w->lbMail || label == w->lbSito);
+            const int widest = QFontMetrics(font).horizontalAdvance(label->Caption());
+            QVERIFY2(widest <= label->contentsRect().width(), qPrintable(label->Caption()));
+        }
+        // Labels whose text fits at the designed size keep it.
+        QCOMPARE(w->Lb_adp[1]->font().pointSizeF(), 24.0);
+        QCOMPARE(w->lbIndirizzo->font().pointSizeF(), 11.25);
+    }
+
+    void hoverLimits_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<bool>("inside");
+        for (bool site : {true, false}) {
+            const double w = site ? 1605 : 1845;
+            const double h = 255;
+            const char* which = site ? "lbSito" : "lbMail";
+            const auto row = [&](const char* what, double x, double y, bool in) {
+                QTest::addRow("%s %s", which, what) << site << x << y << in;
+            };
+            row("inside", 100, 100, true);
+            row("just inside the left limit", 31, 100, true);
+            row("left limit", 30, 100, false);
+            row("just inside the right limit", w - 51, 100, true);
+            row("right limit", w - 50, 100, false);
+            row("right band, 30 would be inside", w - 40, 100, false);
+            row("top limit", 100, 30, false);
+            row("just inside the top", 100, 31, true);
+            row("bottom limit", 100, h - 30, false);
+            row("just inside the bottom", 100, h - 31, true);
+        }
+    }
+
+    void hoverLimits()
+    {
+        QFETCH(bool, site);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(bool, inside);
+        InfZormel* w = loaded();
+        rt::Label* link = site ? w->lbSito : w->lbMail;
+        rt::Label* other = site ? w->lbMail : w->lbSito;
+        w->ClearLinkHighlight();
+        if (site)
+            w->lbSito_MouseMove(0, 0, x, y);
+        else
+            w->lbMail_MouseMove(0, 0, x, y);
+        QCOMPARE(highlighted(link), inside);
+        QVERIFY(plain(other));
+        if (inside) {
+            // The band clears it again.
+            if (site)
+                w->lbSito_MouseMove(0, 0, 10, 10);
+            else
+                w->lbMail_MouseMove(0, 0, 10, 10);
+            QVERIFY(plain(link));
+        }
+    }
+
+    void pointerOverALinkLightsItUp()
+    {
+        InfZormel* w = loaded();
+        QTest::mouseMove(w, w->lbSito->mapTo(w, QPoint(40, 8)));
+        QTRY_VERIFY(highlighted(w->lbSito));
+        QVERIFY(plain(w->lbMail));
+    }
+
+    void clearingPaths_data()
+    {
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<bool>("clears");
+        QTest::newRow("window background") << "client" << true;
+        QTest::newRow("Frame1") << "Frame1" << true;
+        QTest::newRow("Lb_cr") << "Lb_cr" << true;
+        QTest::newRow("Lb_dati") << "Lb_dati" << true;
+        QTest::newRow("Sito: label") << "Label3" << false;
+        QTest::newRow("address") << "lbIndirizzo" << false;
+    }
+
+    void clearingPaths()
+    {
+        QFETCH(QString, over);
+        QFETCH(bool, clears);
+        InfZormel* w = loaded();
+        w->lbSito_MouseMove(0, 0, 100, 100);
+        w->lbMail_MouseMove(0, 0, 100, 100);
+        QVERIFY(highlighted(w->lbSito) && highlighted(w->lbMail));
+        QWidget* target = over == QLatin1String("Frame1")        ? static_cast<QWidget*>(w->Frame1)
+                          : over == QLatin1String("Lb_cr")       ? static_cast<QWidget*>(w->Lb_cr)
+                          : over == QLatin1String("Lb_dati")     ? static_cast<QWidget*>(w->Lb_dati)
+                          : over == QLatin1String("Label3")      ? static_cast<QWidget*>(w->Label3[0])
+                          : over == QLatin1String("lbIndirizzo") ? static_cast<QWidget*>(w->lbIndirizzo)
+                                                                 : static_cast<QWidget*>(w->Client());
+        // Bare spots: below the rule, and in the frame between the notice and OK.
+        const QPoint at = target == w->Client() ? QPoint(rt::px(3000), rt::px(1200))
+                          : target == w->Frame1 ? QPoint(rt::px(4100), rt::px(150))
+                                                : QPoint(4, 4);
+        QCOMPARE(w->childAt(target->mapTo(w, at)), target);
+        QTest::mouseMove(w, target->mapTo(w, at));
+        QCoreApplication::processEvents();
+        QCOMPARE(plain(w->lbSito) && plain(w->lbMail), clears);
+    }
+
+    void pressOpensTheTarget_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("target");
+        const QPoint inside(20, 8);
+        const QPoint band(0, 0);
+        for (auto [button, name] : {std::pair{Qt::LeftButton, "left"}, {Qt::RightButton, "right"}, {Qt::MiddleButton, "middle"}}) {
+            QTest::addRow("site %s inside", name) << true << int(button) << inside << "www.example.com";
+            QTest::addRow("site %s band", name) << true << int(button) << band << "www.example.com";
+            QTest::addRow("mail %s inside", name) << false << int(button) << inside << "mailto:info@example.com";
+            QTest::addRow("mail %s band", name) << false << int(button) << band << "mailto:info@example.com";
+        }
+    }
+
+    void pressOpensTheTarget()
+    {
+        QFETCH(bool, site);
+        QFETCH(int, button);
+        QFETCH(QPoint, at);
+        QFETCH(QString, target);
+        InfZormel* w = loaded();
+        QTest::mousePress(site ? w->lbSito : w->lbMail, Qt::MouseButton(button), {}, at);
+        QCOMPARE(launched.size(), 1);
+        QCOMPARE(launched[0].second, target);
+        QCOMPARE(launched[0].first, w->winId());
+        QCOMPARE(w->TargetPath, target);
+        QTest::mouseRelease(site ? w->lbSito : w->lbMail, Qt::MouseButton(button), {}, at);
+    }
+
+    void shellLaunchLoadsTheWindowHiddenOnce()
+    {
+        QVERIFY(!InfZormelForm().IsLoaded());
+        kelvaro::MakerShellLaunch(QStringLiteral("C:\\x\\MSINFO32.EXE"));
+        QVERIFY(InfZormelForm().IsLoaded());
+        InfZormel* w = InfZormelForm().Peek();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->LoadCount(), 1);
+        QCOMPARE(launched.size(), 1);
+        QCOMPARE(launched[0].first, w->winId());
+
+        // Shown later: the same window, its load handler not run again.
+        bool sawIt = false;
+        QTimer::singleShot(0, this, [&] {
+            sawIt = InfZormelForm().Peek() == w && w->isVisible() && w->LoadCount() == 1;
+            w->Command1_Click();
+        });
+        kelvaro::ShowInfZormel();
+        QVERIFY(sawIt);
+        QVERIFY(!InfZormelForm().IsLoaded());
+    }
+
+    void escapeDoesNotCloseButOkAndTheCloseBoxDo()
+    {
+        InfZormel* w = loaded();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QVERIFY(InfZormelForm().IsLoaded());
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QVERIFY(!InfZormelForm().IsLoaded());
+
+        InfZormel* again = loaded();
+        QCOMPARE(again->LoadCount(), 1);
+        again->close();
+        QVERIFY(!InfZormelForm().IsLoaded());
+    }
+
+    void closingDuringASearchStopsItCleanly()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        makeTree(platform, root, 30, QStringLiteral("e/f"));
+
+        QPointer<InfZormel> w = loaded();
+        int changes = 0;
+        connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
+            if (++changes == 5)
+                QTimer::singleShot(0, w, [w] { w->Command1_Click(); });
+        });
+        w->cmdInfoSys_Click();
+        QVERIFY(!InfZormelForm().IsLoaded());
+        QVERIFY(changes < 40);   // stopped well before the 120 directories of the tree
+        QVERIFY(messages.isEmpty());
+        QVERIFY(launched.isEmpty());
+        QTRY_VERIFY(w.isNull());   // destroyed once the search had unwound
+    }
+
+    void linkPressDuringASearchOpensTheLinkAndTheSearchGoesOn()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        makeTree(platform, root, 10, QStringLiteral("e"));
+        QFile exe(root.filePath(QStringLiteral("Programmi/d07/e/MSINFO32.EXE")));
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.close();
+
+        InfZormel* w = loaded();
+        int changes = 0;
+        connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
+            if (++changes == 3)
+                QTimer::singleShot(0, w, [w] { QTest::mousePress(w->lbSito, Qt::LeftButton, {}, QPoint(20, 8)); });
+        });
+        w->cmdInfoSys_Click();
+        QCOMPARE(launched.size(), 2);
+        QCOMPARE(launched[0].second, QStringLiteral("www.example.com"));
+        QCOMPARE(launched[1].second, QStringLiteral("C:\\Programmi\\d07\\e\\MSINFO32.EXE"));
+        QVERIFY(messages.isEmpty());
+        QVERIFY(InfZormelForm().IsLoaded());
+    }
+
+    void programEndingDuringASearchWaitsForIt()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        makeTree(platform, root, 30, QStringLiteral("e"));
+
+        QPointer<InfZormel> w = loaded();
+        int changes = 0;
+        connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
+            if (++changes == 3)
+                QTimer::singleShot(0, this, [] { rt::Form::UnloadAll(); });   // what closing the main window does
+        });
+        w->cmdInfoSys_Click();
+        QVERIFY(!w.isNull());   // still alive while its handler was running
+        QVERIFY(!InfZormelForm().IsLoaded());
+        QVERIFY(messages.isEmpty());
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TestInfZormel)
+#include "tst_maker_window.moc"
