@@ -64,7 +64,7 @@ private Q_SLOTS:
     void cleanup()
     {
         rt::Form::UnloadAll();
-        platform.driveRoot = "/";
+        platform.driveRoot.assign(1, '/');  // drive C: back on the real root
     }
 
 
