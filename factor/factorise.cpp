@@ -1,5 +1,7 @@
 #include "factor/factorise.h"
 
+#include "factor/widemul.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -9,8 +11,6 @@
 namespace kelvaro {
 
 namespace {
-
-using u128 = unsigned __int128;
 
 /* Inverse of an odd a modulo 2^64, by Newton's iteration x' = x (2 - a x).
    If a x = 1 + e 2^k then a x' = (1 + e 2^k)(1 - e 2^k) = 1 - e^2 2^2k, so each
@@ -106,6 +106,13 @@ std::uint64_t gcdOdd(std::uint64_t a, std::uint64_t b)
    low words cancel, so no borrow crosses), and it lies in (-n, n) because
    t < n 2^64 and m n < n 2^64; one conditional add of n makes it the residue.
    Nothing overflows for any odd n below 2^64.  */
+// x^2 mod n for x < n; the quotient's high word x^2 / 2^64 is below n.
+std::uint64_t squareMod(std::uint64_t x, std::uint64_t n)
+{
+    const Wide t = MulWide(x, x);
+    return ModWide(t.hi, t.lo, n);
+}
+
 struct Montgomery {
     std::uint64_t n;
     std::uint64_t ninv; // n^-1 mod 2^64
@@ -116,18 +123,16 @@ struct Montgomery {
         : n(modulus)
         , ninv(inverse64(modulus))
         , one((0 - modulus) % modulus)
-        , r2(static_cast<std::uint64_t>(u128(one) * one % modulus))
+        , r2(squareMod(one, modulus))
     {
     }
 
     std::uint64_t mul(std::uint64_t a, std::uint64_t b) const
     {
-        const u128 t = u128(a) * b;
-        const std::uint64_t m = static_cast<std::uint64_t>(t) * ninv;
-        const std::uint64_t mnHigh = static_cast<std::uint64_t>((u128(m) * n) >> 64);
-        const std::uint64_t tHigh = static_cast<std::uint64_t>(t >> 64);
-        const std::uint64_t r = tHigh - mnHigh;
-        return tHigh < mnHigh ? r + n : r;
+        const Wide t = MulWide(a, b);
+        const std::uint64_t mnHigh = MulHigh(t.lo * ninv, n);
+        const std::uint64_t r = t.hi - mnHigh;
+        return t.hi < mnHigh ? r + n : r;
     }
 
     // a + b mod n for a, b < n, without overflowing near 2^64.
@@ -319,10 +324,8 @@ struct LazyWalk {
 
     std::uint64_t mul(std::uint64_t a, std::uint64_t b) const
     {
-        const u128 t = u128(a) * b;
-        const std::uint64_t m = static_cast<std::uint64_t>(t) * ninv;
-        const std::uint64_t mnHigh = static_cast<std::uint64_t>((u128(m) * n) >> 64);
-        return static_cast<std::uint64_t>(t >> 64) - mnHigh + n;
+        const Wide t = MulWide(a, b);
+        return t.hi - MulHigh(t.lo * ninv, n) + n;
     }
     std::uint64_t step(std::uint64_t x) const { return mul(x, x) + c; }
 };

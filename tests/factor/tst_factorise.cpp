@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row { "max_uint64", kMax64, { "3", "5", "17", "257", "641", "65537", "6700417" } },
         Row { "largest_64bit_prime", 18446744073709551557ull, { "18446744073709551557" } },
         Row { "two_to_63", 9223372036854775808ull, { "2^63" } }),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 TEST(FactorEntries, JoinedIsTheClipboardLine)
 {
