@@ -443,6 +443,214 @@ std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c)
     return pollardBrent(walks, n);
 }
 
+/* Lenstra's elliptic-curve method.  On a curve E over Z/nZ the same formulas
+   work modulo every prime p | n, where the points form a group of some order
+   #E(F_p) in [p + 1 - 2 sqrt p, p + 1 + 2 sqrt p].  If that order divides k,
+   then [k] P is the neutral element modulo p, whose projective Z coordinate is
+   0 mod p, so p | gcd(Z, n); a curve whose order is smooth is found by chance,
+   and another curve gives another order.
+
+   Curves are in Montgomery form B y^2 = x^3 + A x^2 + x, on x : z alone:
+     doubling  X2 = (x + z)^2 (x - z)^2,  Z2 = 4xz ((x - z)^2 + a24 4xz),
+               with a24 = (A + 2) / 4,
+     addition  of P, Q with P - Q = D known:
+               X = Z_D ((x_P - z_P)(x_Q + z_Q) + (x_P + z_P)(x_Q - z_Q))^2,
+               Z = X_D ((x_P - z_P)(x_Q + z_Q) - (x_P + z_P)(x_Q - z_Q))^2.
+   a24 is kept as a fraction a / c by scaling both doubling outputs by c, which
+   costs one multiplication a doubling and saves a modular inverse per curve.
+
+   Suyama's family: for sigma > 5, u = sigma^2 - 5, v = 4 sigma, start at
+   x : z = u^3 : v^3 on the curve with a24 = (v - u)^3 (3u + v) / (16 u^3 v).
+   Its group order is divisible by 12 modulo every prime, which leaves the
+   rest of the order 12 times more likely to be smooth.
+
+   Stage 1 computes Q = [k] P with k the product of the largest powers of the
+   primes up to B1 not above B1, by the Montgomery ladder (R0, R1 = R0 + P
+   throughout, so every addition has difference P).  Stage 2 catches an order
+   that is B1-smooth but for one prime q in (B1, B2]: then [q] Q = O (mod p).
+   With D = 60, every such q is m D + j or m D - j with j odd, prime to 60,
+   below 30, and [q] Q = O means [m D] Q = -/+ [j] Q, same x, so p divides
+   X_m Z_j - X_j Z_m for the giant step R_m = [m D] Q and baby step [j] Q.
+   That is (X_m - X_j)(Z_m + Z_j) - X_m Z_m + X_j Z_j: with the two products
+   at hand, one multiplication per pair and one to gather it into the running
+   product, whose gcd with n is taken once at the end.  */
+struct EcmPoint {
+    std::uint64_t x, z;
+};
+
+struct EcmCurve {
+    const Montgomery& m;
+    std::uint64_t a, c; // a24 = a / c
+
+    EcmPoint twice(EcmPoint p) const
+    {
+        const std::uint64_t sum = m.add(p.x, p.z), diff = m.sub(p.x, p.z);
+        const std::uint64_t sum2 = m.mul(sum, sum), diff2 = m.mul(diff, diff);
+        const std::uint64_t fourXz = m.sub(sum2, diff2);
+        const std::uint64_t cDiff2 = m.mul(c, diff2);
+        return { m.mul(sum2, cDiff2), m.mul(fourXz, m.add(cDiff2, m.mul(a, fourXz))) };
+    }
+
+    EcmPoint sum(EcmPoint p, EcmPoint q, EcmPoint difference) const
+    {
+        const std::uint64_t u = m.mul(m.sub(p.x, p.z), m.add(q.x, q.z));
+        const std::uint64_t v = m.mul(m.add(p.x, p.z), m.sub(q.x, q.z));
+        const std::uint64_t plus = m.add(u, v), minus = m.sub(u, v);
+        return { m.mul(difference.z, m.mul(plus, plus)), m.mul(difference.x, m.mul(minus, minus)) };
+    }
+};
+
+// The baby steps j: odd, prime to D = 60, below D / 2.
+constexpr std::uint32_t kEcmD = 60;
+constexpr std::uint32_t kEcmBaby[8] = { 1, 7, 11, 13, 17, 19, 23, 29 };
+
+/* One choice of bounds: the stage 1 multiplier k as little-endian 64-bit
+   words, and for each giant step m = 1 .. giants a byte whose bit i says that
+   m D + j_i or m D - j_i is a prime in (B1, B2].  */
+struct EcmPlan {
+    static constexpr std::size_t kWords = 6;
+    static constexpr std::size_t kMaxGiants = 128;
+    std::uint64_t k[kWords] {};
+    int kBits = 0;
+    std::uint32_t giants = 0;
+    std::uint8_t pairs[kMaxGiants + 1] {};
+};
+
+constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
+{
+    EcmPlan plan;
+    plan.k[0] = 1;
+    auto multiply = [&plan](std::uint64_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint64_t& word : plan.k) {
+            const Wide t = portable::MulWide(word, factor);
+            word = t.lo + carry;
+            carry = t.hi + (word < t.lo ? 1 : 0);
+        }
+    };
+    for (std::uint32_t p = 2; p <= b1; ++p) {
+        if (!isSmallPrime(p))
+            continue;
+        std::uint64_t power = p;
+        while (power * p <= b1)
+            power *= p;
+        multiply(power);
+    }
+    for (std::size_t w = EcmPlan::kWords; w-- > 0;)
+        if (plan.k[w] != 0) {
+            plan.kBits = static_cast<int>(64 * w) + std::bit_width(plan.k[w]);
+            break;
+        }
+    plan.giants = (b2 + kEcmD / 2) / kEcmD;
+    for (std::uint32_t m = 1; m <= plan.giants; ++m)
+        for (int i = 0; i < 8; ++i) {
+            const std::uint32_t above = m * kEcmD + kEcmBaby[i], below = m * kEcmD - kEcmBaby[i];
+            if ((above > b1 && above <= b2 && isSmallPrime(above)) || (below > b1 && below <= b2 && isSmallPrime(below)))
+                plan.pairs[m] |= static_cast<std::uint8_t>(1u << i);
+        }
+    return plan;
+}
+
+// [k] P by the ladder.
+EcmPoint ecmStage1(const EcmCurve& curve, EcmPoint p, const EcmPlan& plan)
+{
+    EcmPoint r0 = p, r1 = curve.twice(p);
+    for (int bit = plan.kBits - 2; bit >= 0; --bit) {
+        if ((plan.k[bit / 64] >> (bit % 64)) & 1) {
+            r0 = curve.sum(r1, r0, p);
+            r1 = curve.twice(r1);
+        } else {
+            r1 = curve.sum(r1, r0, p);
+            r0 = curve.twice(r0);
+        }
+    }
+    return r0;
+}
+
+// The product of X_m Z_j - X_j Z_m over the plan's pairs, times start.
+std::uint64_t ecmStage2(const EcmCurve& curve, EcmPoint q, const EcmPlan& plan, std::uint64_t start)
+{
+    const Montgomery& m = curve.m;
+    // Odd multiples 1, 3, ..., 31 of q, each from the one two below plus [2] q.
+    EcmPoint odd[16];
+    const EcmPoint q2 = curve.twice(q);
+    odd[0] = q;
+    odd[1] = curve.sum(q2, q, q);
+    for (int i = 2; i < 16; ++i)
+        odd[i] = curve.sum(odd[i - 1], q2, odd[i - 2]);
+    EcmPoint baby[8];
+    std::uint64_t babyXz[8];
+    for (int i = 0; i < 8; ++i) {
+        baby[i] = odd[kEcmBaby[i] / 2];
+        babyXz[i] = m.mul(baby[i].x, baby[i].z);
+    }
+    const EcmPoint giant = curve.sum(odd[15], odd[14], q2); // 31 q + 29 q
+
+    std::uint64_t product = start;
+    EcmPoint before = giant, r = giant; // R_(m-1) (once m > 1) and R_m, from m = 1
+    for (std::uint32_t step = 1; step <= plan.giants; ++step) {
+        if (const std::uint8_t mask = plan.pairs[step]; mask != 0) {
+            const std::uint64_t rXz = m.mul(r.x, r.z);
+            for (int i = 0; i < 8; ++i)
+                if ((mask >> i) & 1) {
+                    const std::uint64_t cross = m.mul(m.sub(r.x, baby[i].x), m.add(r.z, baby[i].z));
+                    product = m.mul(product, m.add(m.sub(cross, rXz), babyXz[i]));
+                }
+        }
+        // R_2 by doubling: the addition formula needs a difference other than O.
+        const EcmPoint next = step == 1 ? curve.twice(giant) : curve.sum(r, giant, before);
+        before = r;
+        r = next;
+    }
+    return product;
+}
+
+// Bounds by the size of n, whose smallest factor is at most sqrt(n).
+constexpr EcmPlan kEcmPlans[] = {
+    makeEcmPlan(27, 1000),
+    makeEcmPlan(47, 1500),
+    makeEcmPlan(70, 2000),
+    makeEcmPlan(85, 2500),
+};
+
+const EcmPlan& ecmPlanFor(std::uint64_t n)
+{
+    const int bits = std::bit_width(n);
+    return kEcmPlans[bits <= 44 ? 0 : bits <= 52 ? 1 : bits <= 58 ? 2 : 3];
+}
+
+constexpr std::uint64_t kEcmCurves = 100;
+
+/* A proper divisor of the odd composite n (not a prime power), or 0 when no
+   curve found one.  A curve can bring in every prime of n at once (the gcd is
+   n); then the stage 1 result alone may still split it, else the next curve
+   is tried.  */
+std::uint64_t ecmFactor(std::uint64_t n)
+{
+    const Montgomery m(n);
+    const EcmPlan& plan = ecmPlanFor(n);
+    for (std::uint64_t sigma = 6; sigma < 6 + kEcmCurves; ++sigma) {
+        const std::uint64_t u = m.toMontgomery(sigma * sigma - 5), v = m.toMontgomery(4 * sigma);
+        const std::uint64_t u3 = m.mul(m.mul(u, u), u), v3 = m.mul(m.mul(v, v), v);
+        const std::uint64_t vMinusU = m.sub(v, u);
+        const std::uint64_t a = m.mul(m.mul(m.mul(vMinusU, vMinusU), vMinusU), m.add(m.add(u, u), m.add(u, v)));
+        std::uint64_t c = m.mul(u3, v);
+        for (int i = 0; i < 4; ++i)
+            c = m.add(c, c);
+        const EcmCurve curve { m, a, c };
+        const EcmPoint q = ecmStage1(curve, { u3, v3 }, plan);
+        std::uint64_t g = gcdOdd(ecmStage2(curve, q, plan, q.z), n);
+        if (g == n)
+            g = gcdOdd(q.z, n);
+        if (g != 1 && g != n)
+            return g;
+    }
+    return 0;
+}
+
+// Below this rho is quicker than the curves.
+constexpr std::uint64_t kRhoBelow = std::uint64_t(1) << 32;
+
 /* Splits an odd composite m, none of whose prime factors is below the trial
    bound, into primes, appended to out in increasing order.  Each split by rho
    gives two proper divisors, each either prime or split again; with every
@@ -460,8 +668,14 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
             out[count++] = value;
             continue;
         }
-        std::uint64_t d;
-        while ((d = pollardBrent(value, c)) == 0)
+        const std::uint64_t root = IntegerSqrt(value);
+        if (root * root == value) {
+            pending[top++] = root;
+            pending[top++] = root;
+            continue;
+        }
+        std::uint64_t d = value < kRhoBelow ? 0 : ecmFactor(value);
+        while (d == 0 && (d = pollardBrent(value, c)) == 0)
             c += 2;
         pending[top++] = d;
         pending[top++] = value / d;
