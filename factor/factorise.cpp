@@ -350,7 +350,7 @@ struct LazyWalk {
    x = y outright), that walk is replayed from the start of the block one gcd
    at a time.  Returns a proper divisor of n, or 0 when both walks fail.  */
 template <class Walk>
-std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n)
+std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n, std::uint64_t maxRound)
 {
     constexpr std::uint64_t kBlock = 64;
     auto distance = [](std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; };
@@ -418,7 +418,7 @@ std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n)
     }
     if (const std::uint64_t g = settle(); g != 1)
         return g;
-    for (;; r <<= 1) {
+    for (; r <= maxRound; r <<= 1) {
         park(r);
         for (std::uint64_t k = 0; k < r; k += kBlock) {
             for (int j = 0; j < 2; ++j)
@@ -428,19 +428,20 @@ std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n)
                 return g;
         }
     }
+    return 0;
 }
 
 // Walks with constants c and c + 1.
-std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c)
+std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c, std::uint64_t maxRound)
 {
     if (n < LazyWalk::kLimit) {
         const std::uint64_t ninv = inverse64(n);
         const LazyWalk walks[2] = { { n, ninv, c }, { n, ninv, c + 1 } };
-        return pollardBrent(walks, n);
+        return pollardBrent(walks, n, maxRound);
     }
     const Montgomery mont(n);
     const ExactWalk walks[2] = { { mont, c }, { mont, c + 1 } };
-    return pollardBrent(walks, n);
+    return pollardBrent(walks, n, maxRound);
 }
 
 /* Lenstra's elliptic-curve method.  On a curve E over Z/nZ the same formulas
@@ -478,25 +479,39 @@ struct EcmPoint {
     std::uint64_t x, z;
 };
 
-struct EcmCurve {
-    const Montgomery& m;
-    std::uint64_t a, c; // a24 = a / c
+/* Several curves are run side by side, one lane each.  A step on one curve is
+   a short chain of dependent multiplications that leaves the multiplier idle
+   most of the time; the lanes are independent, so their chains overlap.  */
+constexpr int kEcmLanes = 4;
+using EcmPoints = std::array<EcmPoint, kEcmLanes>;
 
-    EcmPoint twice(EcmPoint p) const
+struct EcmCurves {
+    const Montgomery& m;
+    std::uint64_t a[kEcmLanes], c[kEcmLanes]; // a24 = a / c on each lane
+
+    EcmPoints twice(const EcmPoints& p) const
     {
-        const std::uint64_t sum = m.add(p.x, p.z), diff = m.sub(p.x, p.z);
-        const std::uint64_t sum2 = m.mul(sum, sum), diff2 = m.mul(diff, diff);
-        const std::uint64_t fourXz = m.sub(sum2, diff2);
-        const std::uint64_t cDiff2 = m.mul(c, diff2);
-        return { m.mul(sum2, cDiff2), m.mul(fourXz, m.add(cDiff2, m.mul(a, fourXz))) };
+        EcmPoints r;
+        for (int l = 0; l < kEcmLanes; ++l) {
+            const std::uint64_t sum = m.add(p[l].x, p[l].z), diff = m.sub(p[l].x, p[l].z);
+            const std::uint64_t sum2 = m.mul(sum, sum), diff2 = m.mul(diff, diff);
+            const std::uint64_t fourXz = m.sub(sum2, diff2);
+            const std::uint64_t cDiff2 = m.mul(c[l], diff2);
+            r[l] = { m.mul(sum2, cDiff2), m.mul(fourXz, m.add(cDiff2, m.mul(a[l], fourXz))) };
+        }
+        return r;
     }
 
-    EcmPoint sum(EcmPoint p, EcmPoint q, EcmPoint difference) const
+    EcmPoints sum(const EcmPoints& p, const EcmPoints& q, const EcmPoints& difference) const
     {
-        const std::uint64_t u = m.mul(m.sub(p.x, p.z), m.add(q.x, q.z));
-        const std::uint64_t v = m.mul(m.add(p.x, p.z), m.sub(q.x, q.z));
-        const std::uint64_t plus = m.add(u, v), minus = m.sub(u, v);
-        return { m.mul(difference.z, m.mul(plus, plus)), m.mul(difference.x, m.mul(minus, minus)) };
+        EcmPoints r;
+        for (int l = 0; l < kEcmLanes; ++l) {
+            const std::uint64_t u = m.mul(m.sub(p[l].x, p[l].z), m.add(q[l].x, q[l].z));
+            const std::uint64_t v = m.mul(m.add(p[l].x, p[l].z), m.sub(q[l].x, q[l].z));
+            const std::uint64_t plus = m.add(u, v), minus = m.sub(u, v);
+            r[l] = { m.mul(difference[l].z, m.mul(plus, plus)), m.mul(difference[l].x, m.mul(minus, minus)) };
+        }
+        return r;
     }
 };
 
@@ -509,7 +524,7 @@ constexpr std::uint32_t kEcmBaby[8] = { 1, 7, 11, 13, 17, 19, 23, 29 };
    m D + j_i or m D - j_i is a prime in (B1, B2].  */
 struct EcmPlan {
     static constexpr std::size_t kWords = 6;
-    static constexpr std::size_t kMaxGiants = 128;
+    static constexpr std::size_t kMaxGiants = 256;
     std::uint64_t k[kWords] {};
     int kBits = 0;
     std::uint32_t giants = 0;
@@ -527,6 +542,8 @@ constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
             word = t.lo + carry;
             carry = t.hi + (word < t.lo ? 1 : 0);
         }
+        if (carry != 0)
+            throw "B1 too large for the multiplier's words"; // stops the constant evaluation
     };
     for (std::uint32_t p = 2; p <= b1; ++p) {
         if (!isSmallPrime(p))
@@ -542,6 +559,8 @@ constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
             break;
         }
     plan.giants = (b2 + kEcmD / 2) / kEcmD;
+    if (plan.giants > EcmPlan::kMaxGiants)
+        throw "B2 too large for the table";
     for (std::uint32_t m = 1; m <= plan.giants; ++m)
         for (int i = 0; i < 8; ++i) {
             const std::uint32_t above = m * kEcmD + kEcmBaby[i], below = m * kEcmD - kEcmBaby[i];
@@ -551,105 +570,132 @@ constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
     return plan;
 }
 
-// [k] P by the ladder.
-EcmPoint ecmStage1(const EcmCurve& curve, EcmPoint p, const EcmPlan& plan)
+// [k] P on every lane by the ladder.
+EcmPoints ecmStage1(const EcmCurves& curves, const EcmPoints& p, const EcmPlan& plan)
 {
-    EcmPoint r0 = p, r1 = curve.twice(p);
+    EcmPoints r0 = p, r1 = curves.twice(p);
     for (int bit = plan.kBits - 2; bit >= 0; --bit) {
         if ((plan.k[bit / 64] >> (bit % 64)) & 1) {
-            r0 = curve.sum(r1, r0, p);
-            r1 = curve.twice(r1);
+            r0 = curves.sum(r1, r0, p);
+            r1 = curves.twice(r1);
         } else {
-            r1 = curve.sum(r1, r0, p);
-            r0 = curve.twice(r0);
+            r1 = curves.sum(r1, r0, p);
+            r0 = curves.twice(r0);
         }
     }
     return r0;
 }
 
-// The product of X_m Z_j - X_j Z_m over the plan's pairs, times start.
-std::uint64_t ecmStage2(const EcmCurve& curve, EcmPoint q, const EcmPlan& plan, std::uint64_t start)
+// On each lane, the product of X_m Z_j - X_j Z_m over the plan's pairs and
+// the lane's stage 1 Z.
+std::array<std::uint64_t, kEcmLanes> ecmStage2(const EcmCurves& curves, const EcmPoints& q, const EcmPlan& plan)
 {
-    const Montgomery& m = curve.m;
+    const Montgomery& m = curves.m;
     // Odd multiples 1, 3, ..., 31 of q, each from the one two below plus [2] q.
-    EcmPoint odd[16];
-    const EcmPoint q2 = curve.twice(q);
+    EcmPoints odd[16];
+    const EcmPoints q2 = curves.twice(q);
     odd[0] = q;
-    odd[1] = curve.sum(q2, q, q);
+    odd[1] = curves.sum(q2, q, q);
     for (int i = 2; i < 16; ++i)
-        odd[i] = curve.sum(odd[i - 1], q2, odd[i - 2]);
-    EcmPoint baby[8];
-    std::uint64_t babyXz[8];
+        odd[i] = curves.sum(odd[i - 1], q2, odd[i - 2]);
+    EcmPoints baby[8];
+    std::uint64_t babyXz[8][kEcmLanes];
     for (int i = 0; i < 8; ++i) {
         baby[i] = odd[kEcmBaby[i] / 2];
-        babyXz[i] = m.mul(baby[i].x, baby[i].z);
+        for (int l = 0; l < kEcmLanes; ++l)
+            babyXz[i][l] = m.mul(baby[i][l].x, baby[i][l].z);
     }
-    const EcmPoint giant = curve.sum(odd[15], odd[14], q2); // 31 q + 29 q
+    const EcmPoints giant = curves.sum(odd[15], odd[14], q2); // 31 q + 29 q
 
-    std::uint64_t product = start;
-    EcmPoint before = giant, r = giant; // R_(m-1) (once m > 1) and R_m, from m = 1
+    std::array<std::uint64_t, kEcmLanes> product;
+    for (int l = 0; l < kEcmLanes; ++l)
+        product[l] = q[l].z;
+    EcmPoints before = giant, r = giant; // R_(m-1) (once m > 1) and R_m, from m = 1
     for (std::uint32_t step = 1; step <= plan.giants; ++step) {
         if (const std::uint8_t mask = plan.pairs[step]; mask != 0) {
-            const std::uint64_t rXz = m.mul(r.x, r.z);
+            std::uint64_t rXz[kEcmLanes];
+            for (int l = 0; l < kEcmLanes; ++l)
+                rXz[l] = m.mul(r[l].x, r[l].z);
             for (int i = 0; i < 8; ++i)
-                if ((mask >> i) & 1) {
-                    const std::uint64_t cross = m.mul(m.sub(r.x, baby[i].x), m.add(r.z, baby[i].z));
-                    product = m.mul(product, m.add(m.sub(cross, rXz), babyXz[i]));
-                }
+                if ((mask >> i) & 1)
+                    for (int l = 0; l < kEcmLanes; ++l) {
+                        const std::uint64_t cross = m.mul(m.sub(r[l].x, baby[i][l].x), m.add(r[l].z, baby[i][l].z));
+                        product[l] = m.mul(product[l], m.add(m.sub(cross, rXz[l]), babyXz[i][l]));
+                    }
         }
         // R_2 by doubling: the addition formula needs a difference other than O.
-        const EcmPoint next = step == 1 ? curve.twice(giant) : curve.sum(r, giant, before);
+        const EcmPoints next = step == 1 ? curves.twice(giant) : curves.sum(r, giant, before);
         before = r;
         r = next;
     }
     return product;
 }
 
-// Bounds by the size of n, whose smallest factor is at most sqrt(n).
+/* Bounds by the size of n, whose smallest factor is at most sqrt(n); chosen
+   by measurement on products of two primes of equal size, minimising the mean
+   time while keeping the slowest of a few hundred inputs in check.  */
 constexpr EcmPlan kEcmPlans[] = {
-    makeEcmPlan(27, 1000),
-    makeEcmPlan(47, 1500),
-    makeEcmPlan(70, 2000),
-    makeEcmPlan(85, 2500),
+    makeEcmPlan(47, 1500),  // up to 44 bits
+    makeEcmPlan(70, 1750),  // up to 48 bits
+    makeEcmPlan(100, 2500), // up to 54 bits: every 16-digit value
+    makeEcmPlan(125, 3125), // up to 58 bits
+    makeEcmPlan(150, 7500), // up to 64 bits
 };
 
 const EcmPlan& ecmPlanFor(std::uint64_t n)
 {
     const int bits = std::bit_width(n);
-    return kEcmPlans[bits <= 44 ? 0 : bits <= 52 ? 1 : bits <= 58 ? 2 : 3];
+    return kEcmPlans[bits <= 44 ? 0 : bits <= 48 ? 1 : bits <= 54 ? 2 : bits <= 58 ? 3 : 4];
 }
 
-constexpr std::uint64_t kEcmCurves = 100;
+constexpr std::uint64_t kEcmRounds = 32;
 
 /* A proper divisor of the odd composite n (not a prime power), or 0 when no
-   curve found one.  A curve can bring in every prime of n at once (the gcd is
-   n); then the stage 1 result alone may still split it, else the next curve
-   is tried.  */
+   curve found one.  One gcd serves all the lanes of a round: it is taken of
+   the product of their products, and only when that is not 1 are the lanes
+   looked at one by one.  A lane can bring in every prime of n at once (its
+   gcd is n); then its stage 1 Z alone may still split n, else it is given up.  */
 std::uint64_t ecmFactor(std::uint64_t n)
 {
     const Montgomery m(n);
     const EcmPlan& plan = ecmPlanFor(n);
-    for (std::uint64_t sigma = 6; sigma < 6 + kEcmCurves; ++sigma) {
-        const std::uint64_t u = m.toMontgomery(sigma * sigma - 5), v = m.toMontgomery(4 * sigma);
-        const std::uint64_t u3 = m.mul(m.mul(u, u), u), v3 = m.mul(m.mul(v, v), v);
-        const std::uint64_t vMinusU = m.sub(v, u);
-        const std::uint64_t a = m.mul(m.mul(m.mul(vMinusU, vMinusU), vMinusU), m.add(m.add(u, u), m.add(u, v)));
-        std::uint64_t c = m.mul(u3, v);
-        for (int i = 0; i < 4; ++i)
-            c = m.add(c, c);
-        const EcmCurve curve { m, a, c };
-        const EcmPoint q = ecmStage1(curve, { u3, v3 }, plan);
-        std::uint64_t g = gcdOdd(ecmStage2(curve, q, plan, q.z), n);
-        if (g == n)
-            g = gcdOdd(q.z, n);
-        if (g != 1 && g != n)
-            return g;
+    std::uint64_t sigma = 6;
+    for (std::uint64_t round = 0; round < kEcmRounds; ++round) {
+        EcmCurves curves { m, {}, {} };
+        EcmPoints start;
+        for (int l = 0; l < kEcmLanes; ++l, ++sigma) {
+            const std::uint64_t u = m.toMontgomery(sigma * sigma - 5), v = m.toMontgomery(4 * sigma);
+            const std::uint64_t u3 = m.mul(m.mul(u, u), u), v3 = m.mul(m.mul(v, v), v);
+            const std::uint64_t vMinusU = m.sub(v, u);
+            curves.a[l] = m.mul(m.mul(m.mul(vMinusU, vMinusU), vMinusU), m.add(m.add(u, u), m.add(u, v)));
+            std::uint64_t c = m.mul(u3, v);
+            for (int i = 0; i < 4; ++i)
+                c = m.add(c, c);
+            curves.c[l] = c;
+            start[l] = { u3, v3 };
+        }
+        const EcmPoints q = ecmStage1(curves, start, plan);
+        const std::array<std::uint64_t, kEcmLanes> product = ecmStage2(curves, q, plan);
+        std::uint64_t all = product[0];
+        for (int l = 1; l < kEcmLanes; ++l)
+            all = m.mul(all, product[l]);
+        if (gcdOdd(all, n) == 1)
+            continue;
+        for (int l = 0; l < kEcmLanes; ++l) {
+            std::uint64_t g = gcdOdd(product[l], n);
+            if (g == n)
+                g = gcdOdd(q[l].z, n);
+            if (g != 1 && g != n)
+                return g;
+        }
     }
     return 0;
 }
 
 // Below this rho is quicker than the curves.
 constexpr std::uint64_t kRhoBelow = std::uint64_t(1) << 32;
+
+constexpr std::uint64_t kRhoFirstRounds = 256;
 
 /* Splits an odd composite m, none of whose prime factors is below the trial
    bound, into primes, appended to out in increasing order.  Each split by rho
@@ -674,8 +720,13 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
             pending[top++] = root;
             continue;
         }
-        std::uint64_t d = value < kRhoBelow ? 0 : ecmFactor(value);
-        while (d == 0 && (d = pollardBrent(value, c)) == 0)
+        std::uint64_t d = 0;
+        if (value >= kRhoBelow) {
+            d = pollardBrent(value, c, kRhoFirstRounds);
+            if (d == 0)
+                d = ecmFactor(value);
+        }
+        while (d == 0 && (d = pollardBrent(value, c, ~std::uint64_t(0))) == 0)
             c += 2;
         pending[top++] = d;
         pending[top++] = value / d;
