@@ -1,42 +1,53 @@
 #!/usr/bin/env bash
 # factor_batch against GNU factor on the same generated inputs: checks that the
-# outputs agree, then times both side by side.
+# outputs agree, then times both, alternating the two programs run by run so
+# that a change in the machine's load falls on both alike.  Reports the median
+# wall time of each with the fastest and slowest run, and the ratio of the
+# medians.
 #   bench/compare.sh [BUILD_DIR] [REPEATS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
-repeats=${2:-10}
+repeats=${2:-11}
 batch=$build/bench/factor_batch
 [[ -x $batch ]] || { echo "missing $batch (cmake --build $build --target factor_batch)" >&2; exit 2; }
+((BASH_VERSINFO[0] >= 5)) || { echo "needs bash 5 (EPOCHREALTIME)" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/gen_numbers.py" "$work"
 
-now_ns() { date +%s%N; }
-
-# Mean wall time of one run of each program, in milliseconds, after a warm-up
-# run.  The two alternate run by run so that a change in the machine's load
-# falls on both alike.
-time_pair() {
-    local file=$1 i t0 t1 t2 ours=0 theirs=0
+# One line per run: "ours theirs", in microseconds, after a warm-up of each.
+time_runs() {
+    local file=$1 i t0 t1 t2
     "$batch" < "$file" > /dev/null
     factor < "$file" > /dev/null
     for ((i = 0; i < repeats; i++)); do
-        t0=$(now_ns)
+        t0=${EPOCHREALTIME/[.,]/}
         "$batch" < "$file" > /dev/null
-        t1=$(now_ns)
+        t1=${EPOCHREALTIME/[.,]/}
         factor < "$file" > /dev/null
-        t2=$(now_ns)
-        ours=$((ours + t1 - t0))
-        theirs=$((theirs + t2 - t1))
+        t2=${EPOCHREALTIME/[.,]/}
+        echo "$((t1 - t0)) $((t2 - t1))"
     done
-    awk -v a=$ours -v b=$theirs -v n="$repeats" 'BEGIN { printf "%.2f %.2f %.2f\n", a / n / 1e6, b / n / 1e6, a / b }'
+}
+
+# Median, minimum and maximum of each column, in milliseconds, and the ratio
+# of the medians.
+summarise() {
+    python3 -c '
+import statistics, sys
+rows = [tuple(map(int, line.split())) for line in sys.stdin if line.strip()]
+ours = [r[0] / 1000 for r in rows]
+theirs = [r[1] / 1000 for r in rows]
+mo, mt = statistics.median(ours), statistics.median(theirs)
+print(f"{mo:.2f} {min(ours):.2f} {max(ours):.2f} {mt:.2f} {min(theirs):.2f} {max(theirs):.2f} {mo / mt:.3f}")
+'
 }
 
 status=0
 rows=()
-for set in semiprimes primes16 random; do
+for set in semiprimes primes16 random semiprimes64; do
     file=$work/$set.txt
     "$batch" < "$file" > "$work/$set.ours"
     factor < "$file" | awk -f "$here/to_lines.awk" > "$work/$set.factor"
@@ -45,18 +56,12 @@ for set in semiprimes primes16 random; do
         diff "$work/$set.ours" "$work/$set.factor" | head -20 >&2
         status=1
     fi
-    read -r ours theirs ratio < <(time_pair "$file")
-    rows+=("$(printf '%-11s %7d %14s %14s %8s' "$set" "$(wc -l < "$file")" "$ours" "$theirs" "$ratio")")
+    read -r om omin omax tm tmin tmax ratio < <(time_runs "$file" | summarise)
+    rows+=("$(printf '%-12s %7d %9s %19s %9s %19s %7s' "$set" "$(wc -l < "$file")" \
+        "$om" "[$omin .. $omax]" "$tm" "[$tmin .. $tmax]" "$ratio")")
 done
 
-if command -v hyperfine > /dev/null; then
-    for set in semiprimes primes16 random; do
-        hyperfine --warmup 2 --runs "$repeats" -n factor_batch "$batch < $work/$set.txt" \
-            -n factor "factor < $work/$set.txt"
-    done
-fi
-
-echo "mean of $repeats runs, milliseconds (outputs $( ((status)) && echo DIFFER || echo agree))"
-printf '%-11s %7s %14s %14s %8s\n' set numbers factor_batch factor ratio
+echo "wall time over $repeats alternating runs, milliseconds: median [min .. max] (outputs $( ((status)) && echo DIFFER || echo agree))"
+printf '%-12s %7s %29s %29s %7s\n' set numbers 'factor_batch' 'GNU factor' ratio
 printf '%s\n' "${rows[@]}"
 exit $status

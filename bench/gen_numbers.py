@@ -4,8 +4,11 @@
     gen_numbers.py OUTDIR [SCALE]
 
 OUTDIR receives semiprimes.txt (products of two primes between 4e7 and 1e8),
-primes16.txt (primes of 16 digits) and random.txt (below 10^16), with
-2000, 2000 and 5000 numbers times SCALE (default 1).
+primes16.txt (primes of 16 digits), random.txt (below 10^16) and
+semiprimes64.txt (products of two primes between 2^31 and 2^32, past the
+window's 16 digits), with 2000, 2000, 5000 and 1000 numbers times SCALE
+(default 1).  The sets are drawn in that order from one seeded generator, so
+each set stays the same whatever follows it.
 """
 import os
 import random
@@ -56,8 +59,10 @@ def main():
         * random_prime(rng, 40_000_000, 100_000_000),
         "primes16.txt": lambda: random_prime(rng, 10**15, 10**16),
         "random.txt": lambda: rng.randrange(0, 10**16),
+        "semiprimes64.txt": lambda: random_prime(rng, 2**31, 2**32)
+        * random_prime(rng, 2**31, 2**32),
     }
-    counts = {"semiprimes.txt": 2000, "primes16.txt": 2000, "random.txt": 5000}
+    counts = {"semiprimes.txt": 2000, "primes16.txt": 2000, "random.txt": 5000, "semiprimes64.txt": 1000}
     for name, make in sets.items():
         with open(os.path.join(outdir, name), "w") as f:
             for _ in range(max(1, int(counts[name] * scale))):

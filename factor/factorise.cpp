@@ -1,5 +1,7 @@
 #include "factor/factorise.h"
 
+#include "factor/widemul.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -9,8 +11,6 @@
 namespace kelvaro {
 
 namespace {
-
-using u128 = unsigned __int128;
 
 /* Inverse of an odd a modulo 2^64, by Newton's iteration x' = x (2 - a x).
    If a x = 1 + e 2^k then a x' = (1 + e 2^k)(1 - e 2^k) = 1 - e^2 2^2k, so each
@@ -106,6 +106,13 @@ std::uint64_t gcdOdd(std::uint64_t a, std::uint64_t b)
    low words cancel, so no borrow crosses), and it lies in (-n, n) because
    t < n 2^64 and m n < n 2^64; one conditional add of n makes it the residue.
    Nothing overflows for any odd n below 2^64.  */
+// x^2 mod n for x < n; the quotient's high word x^2 / 2^64 is below n.
+std::uint64_t squareMod(std::uint64_t x, std::uint64_t n)
+{
+    const Wide t = MulWide(x, x);
+    return ModWide(t.hi, t.lo, n);
+}
+
 struct Montgomery {
     std::uint64_t n;
     std::uint64_t ninv; // n^-1 mod 2^64
@@ -116,18 +123,16 @@ struct Montgomery {
         : n(modulus)
         , ninv(inverse64(modulus))
         , one((0 - modulus) % modulus)
-        , r2(static_cast<std::uint64_t>(u128(one) * one % modulus))
+        , r2(squareMod(one, modulus))
     {
     }
 
     std::uint64_t mul(std::uint64_t a, std::uint64_t b) const
     {
-        const u128 t = u128(a) * b;
-        const std::uint64_t m = static_cast<std::uint64_t>(t) * ninv;
-        const std::uint64_t mnHigh = static_cast<std::uint64_t>((u128(m) * n) >> 64);
-        const std::uint64_t tHigh = static_cast<std::uint64_t>(t >> 64);
-        const std::uint64_t r = tHigh - mnHigh;
-        return tHigh < mnHigh ? r + n : r;
+        const Wide t = MulWide(a, b);
+        const std::uint64_t mnHigh = MulHigh(t.lo * ninv, n);
+        const std::uint64_t r = t.hi - mnHigh;
+        return t.hi < mnHigh ? r + n : r;
     }
 
     // a + b mod n for a, b < n, without overflowing near 2^64.
@@ -319,10 +324,8 @@ struct LazyWalk {
 
     std::uint64_t mul(std::uint64_t a, std::uint64_t b) const
     {
-        const u128 t = u128(a) * b;
-        const std::uint64_t m = static_cast<std::uint64_t>(t) * ninv;
-        const std::uint64_t mnHigh = static_cast<std::uint64_t>((u128(m) * n) >> 64);
-        return static_cast<std::uint64_t>(t >> 64) - mnHigh + n;
+        const Wide t = MulWide(a, b);
+        return t.hi - MulHigh(t.lo * ninv, n) + n;
     }
     std::uint64_t step(std::uint64_t x) const { return mul(x, x) + c; }
 };
@@ -347,7 +350,7 @@ struct LazyWalk {
    x = y outright), that walk is replayed from the start of the block one gcd
    at a time.  Returns a proper divisor of n, or 0 when both walks fail.  */
 template <class Walk>
-std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n)
+std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n, std::uint64_t maxRound)
 {
     constexpr std::uint64_t kBlock = 64;
     auto distance = [](std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; };
@@ -415,7 +418,7 @@ std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n)
     }
     if (const std::uint64_t g = settle(); g != 1)
         return g;
-    for (;; r <<= 1) {
+    for (; r <= maxRound; r <<= 1) {
         park(r);
         for (std::uint64_t k = 0; k < r; k += kBlock) {
             for (int j = 0; j < 2; ++j)
@@ -425,20 +428,274 @@ std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n)
                 return g;
         }
     }
+    return 0;
 }
 
 // Walks with constants c and c + 1.
-std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c)
+std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c, std::uint64_t maxRound)
 {
     if (n < LazyWalk::kLimit) {
         const std::uint64_t ninv = inverse64(n);
         const LazyWalk walks[2] = { { n, ninv, c }, { n, ninv, c + 1 } };
-        return pollardBrent(walks, n);
+        return pollardBrent(walks, n, maxRound);
     }
     const Montgomery mont(n);
     const ExactWalk walks[2] = { { mont, c }, { mont, c + 1 } };
-    return pollardBrent(walks, n);
+    return pollardBrent(walks, n, maxRound);
 }
+
+/* Lenstra's elliptic-curve method.  On a curve E over Z/nZ the same formulas
+   work modulo every prime p | n, where the points form a group of some order
+   #E(F_p) in [p + 1 - 2 sqrt p, p + 1 + 2 sqrt p].  If that order divides k,
+   then [k] P is the neutral element modulo p, whose projective Z coordinate is
+   0 mod p, so p | gcd(Z, n); a curve whose order is smooth is found by chance,
+   and another curve gives another order.
+
+   Curves are in Montgomery form B y^2 = x^3 + A x^2 + x, on x : z alone:
+     doubling  X2 = (x + z)^2 (x - z)^2,  Z2 = 4xz ((x - z)^2 + a24 4xz),
+               with a24 = (A + 2) / 4,
+     addition  of P, Q with P - Q = D known:
+               X = Z_D ((x_P - z_P)(x_Q + z_Q) + (x_P + z_P)(x_Q - z_Q))^2,
+               Z = X_D ((x_P - z_P)(x_Q + z_Q) - (x_P + z_P)(x_Q - z_Q))^2.
+   a24 is kept as a fraction a / c by scaling both doubling outputs by c, which
+   costs one multiplication a doubling and saves a modular inverse per curve.
+
+   Suyama's family: for sigma > 5, u = sigma^2 - 5, v = 4 sigma, start at
+   x : z = u^3 : v^3 on the curve with a24 = (v - u)^3 (3u + v) / (16 u^3 v).
+   Its group order is divisible by 12 modulo every prime, which leaves the
+   rest of the order 12 times more likely to be smooth.
+
+   Stage 1 computes Q = [k] P with k the product of the largest powers of the
+   primes up to B1 not above B1, by the Montgomery ladder (R0, R1 = R0 + P
+   throughout, so every addition has difference P).  Stage 2 catches an order
+   that is B1-smooth but for one prime q in (B1, B2]: then [q] Q = O (mod p).
+   With D = 60, every such q is m D + j or m D - j with j odd, prime to 60,
+   below 30, and [q] Q = O means [m D] Q = -/+ [j] Q, same x, so p divides
+   X_m Z_j - X_j Z_m for the giant step R_m = [m D] Q and baby step [j] Q.
+   That is (X_m - X_j)(Z_m + Z_j) - X_m Z_m + X_j Z_j: with the two products
+   at hand, one multiplication per pair and one to gather it into the running
+   product, whose gcd with n is taken once at the end.  */
+struct EcmPoint {
+    std::uint64_t x, z;
+};
+
+/* Several curves are run side by side, one lane each.  A step on one curve is
+   a short chain of dependent multiplications that leaves the multiplier idle
+   most of the time; the lanes are independent, so their chains overlap.  */
+constexpr int kEcmLanes = 4;
+using EcmPoints = std::array<EcmPoint, kEcmLanes>;
+
+struct EcmCurves {
+    const Montgomery& m;
+    std::uint64_t a[kEcmLanes], c[kEcmLanes]; // a24 = a / c on each lane
+
+    EcmPoints twice(const EcmPoints& p) const
+    {
+        EcmPoints r;
+        for (int l = 0; l < kEcmLanes; ++l) {
+            const std::uint64_t sum = m.add(p[l].x, p[l].z), diff = m.sub(p[l].x, p[l].z);
+            const std::uint64_t sum2 = m.mul(sum, sum), diff2 = m.mul(diff, diff);
+            const std::uint64_t fourXz = m.sub(sum2, diff2);
+            const std::uint64_t cDiff2 = m.mul(c[l], diff2);
+            r[l] = { m.mul(sum2, cDiff2), m.mul(fourXz, m.add(cDiff2, m.mul(a[l], fourXz))) };
+        }
+        return r;
+    }
+
+    EcmPoints sum(const EcmPoints& p, const EcmPoints& q, const EcmPoints& difference) const
+    {
+        EcmPoints r;
+        for (int l = 0; l < kEcmLanes; ++l) {
+            const std::uint64_t u = m.mul(m.sub(p[l].x, p[l].z), m.add(q[l].x, q[l].z));
+            const std::uint64_t v = m.mul(m.add(p[l].x, p[l].z), m.sub(q[l].x, q[l].z));
+            const std::uint64_t plus = m.add(u, v), minus = m.sub(u, v);
+            r[l] = { m.mul(difference[l].z, m.mul(plus, plus)), m.mul(difference[l].x, m.mul(minus, minus)) };
+        }
+        return r;
+    }
+};
+
+// The baby steps j: odd, prime to D = 60, below D / 2.
+constexpr std::uint32_t kEcmD = 60;
+constexpr std::uint32_t kEcmBaby[8] = { 1, 7, 11, 13, 17, 19, 23, 29 };
+
+/* One choice of bounds: the stage 1 multiplier k as little-endian 64-bit
+   words, and for each giant step m = 1 .. giants a byte whose bit i says that
+   m D + j_i or m D - j_i is a prime in (B1, B2].  */
+struct EcmPlan {
+    static constexpr std::size_t kWords = 6;
+    static constexpr std::size_t kMaxGiants = 256;
+    std::uint64_t k[kWords] {};
+    int kBits = 0;
+    std::uint32_t giants = 0;
+    std::uint8_t pairs[kMaxGiants + 1] {};
+};
+
+constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
+{
+    EcmPlan plan;
+    plan.k[0] = 1;
+    auto multiply = [&plan](std::uint64_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint64_t& word : plan.k) {
+            const Wide t = portable::MulWide(word, factor);
+            word = t.lo + carry;
+            carry = t.hi + (word < t.lo ? 1 : 0);
+        }
+        if (carry != 0)
+            throw "B1 too large for the multiplier's words"; // stops the constant evaluation
+    };
+    for (std::uint32_t p = 2; p <= b1; ++p) {
+        if (!isSmallPrime(p))
+            continue;
+        std::uint64_t power = p;
+        while (power * p <= b1)
+            power *= p;
+        multiply(power);
+    }
+    for (std::size_t w = EcmPlan::kWords; w-- > 0;)
+        if (plan.k[w] != 0) {
+            plan.kBits = static_cast<int>(64 * w) + std::bit_width(plan.k[w]);
+            break;
+        }
+    plan.giants = (b2 + kEcmD / 2) / kEcmD;
+    if (plan.giants > EcmPlan::kMaxGiants)
+        throw "B2 too large for the table";
+    for (std::uint32_t m = 1; m <= plan.giants; ++m)
+        for (int i = 0; i < 8; ++i) {
+            const std::uint32_t above = m * kEcmD + kEcmBaby[i], below = m * kEcmD - kEcmBaby[i];
+            if ((above > b1 && above <= b2 && isSmallPrime(above)) || (below > b1 && below <= b2 && isSmallPrime(below)))
+                plan.pairs[m] |= static_cast<std::uint8_t>(1u << i);
+        }
+    return plan;
+}
+
+// [k] P on every lane by the ladder.
+EcmPoints ecmStage1(const EcmCurves& curves, const EcmPoints& p, const EcmPlan& plan)
+{
+    EcmPoints r0 = p, r1 = curves.twice(p);
+    for (int bit = plan.kBits - 2; bit >= 0; --bit) {
+        if ((plan.k[bit / 64] >> (bit % 64)) & 1) {
+            r0 = curves.sum(r1, r0, p);
+            r1 = curves.twice(r1);
+        } else {
+            r1 = curves.sum(r1, r0, p);
+            r0 = curves.twice(r0);
+        }
+    }
+    return r0;
+}
+
+// On each lane, the product of X_m Z_j - X_j Z_m over the plan's pairs and
+// the lane's stage 1 Z.
+std::array<std::uint64_t, kEcmLanes> ecmStage2(const EcmCurves& curves, const EcmPoints& q, const EcmPlan& plan)
+{
+    const Montgomery& m = curves.m;
+    // Odd multiples 1, 3, ..., 31 of q, each from the one two below plus [2] q.
+    EcmPoints odd[16];
+    const EcmPoints q2 = curves.twice(q);
+    odd[0] = q;
+    odd[1] = curves.sum(q2, q, q);
+    for (int i = 2; i < 16; ++i)
+        odd[i] = curves.sum(odd[i - 1], q2, odd[i - 2]);
+    EcmPoints baby[8];
+    std::uint64_t babyXz[8][kEcmLanes];
+    for (int i = 0; i < 8; ++i) {
+        baby[i] = odd[kEcmBaby[i] / 2];
+        for (int l = 0; l < kEcmLanes; ++l)
+            babyXz[i][l] = m.mul(baby[i][l].x, baby[i][l].z);
+    }
+    const EcmPoints giant = curves.sum(odd[15], odd[14], q2); // 31 q + 29 q
+
+    std::array<std::uint64_t, kEcmLanes> product;
+    for (int l = 0; l < kEcmLanes; ++l)
+        product[l] = q[l].z;
+    EcmPoints before = giant, r = giant; // R_(m-1) (once m > 1) and R_m, from m = 1
+    for (std::uint32_t step = 1; step <= plan.giants; ++step) {
+        if (const std::uint8_t mask = plan.pairs[step]; mask != 0) {
+            std::uint64_t rXz[kEcmLanes];
+            for (int l = 0; l < kEcmLanes; ++l)
+                rXz[l] = m.mul(r[l].x, r[l].z);
+            for (int i = 0; i < 8; ++i)
+                if ((mask >> i) & 1)
+                    for (int l = 0; l < kEcmLanes; ++l) {
+                        const std::uint64_t cross = m.mul(m.sub(r[l].x, baby[i][l].x), m.add(r[l].z, baby[i][l].z));
+                        product[l] = m.mul(product[l], m.add(m.sub(cross, rXz[l]), babyXz[i][l]));
+                    }
+        }
+        // R_2 by doubling: the addition formula needs a difference other than O.
+        const EcmPoints next = step == 1 ? curves.twice(giant) : curves.sum(r, giant, before);
+        before = r;
+        r = next;
+    }
+    return product;
+}
+
+/* Bounds by the size of n, whose smallest factor is at most sqrt(n); chosen
+   by measurement on products of two primes of equal size, minimising the mean
+   time while keeping the slowest of a few hundred inputs in check.  */
+constexpr EcmPlan kEcmPlans[] = {
+    makeEcmPlan(47, 1500),  // up to 44 bits
+    makeEcmPlan(70, 1750),  // up to 48 bits
+    makeEcmPlan(100, 2500), // up to 54 bits: every 16-digit value
+    makeEcmPlan(125, 3125), // up to 58 bits
+    makeEcmPlan(150, 7500), // up to 64 bits
+};
+
+const EcmPlan& ecmPlanFor(std::uint64_t n)
+{
+    const int bits = std::bit_width(n);
+    return kEcmPlans[bits <= 44 ? 0 : bits <= 48 ? 1 : bits <= 54 ? 2 : bits <= 58 ? 3 : 4];
+}
+
+constexpr std::uint64_t kEcmRounds = 32;
+
+/* A proper divisor of the odd composite n (not a prime power), or 0 when no
+   curve found one.  One gcd serves all the lanes of a round: it is taken of
+   the product of their products, and only when that is not 1 are the lanes
+   looked at one by one.  A lane can bring in every prime of n at once (its
+   gcd is n); then its stage 1 Z alone may still split n, else it is given up.  */
+std::uint64_t ecmFactor(std::uint64_t n)
+{
+    const Montgomery m(n);
+    const EcmPlan& plan = ecmPlanFor(n);
+    std::uint64_t sigma = 6;
+    for (std::uint64_t round = 0; round < kEcmRounds; ++round) {
+        EcmCurves curves { m, {}, {} };
+        EcmPoints start;
+        for (int l = 0; l < kEcmLanes; ++l, ++sigma) {
+            const std::uint64_t u = m.toMontgomery(sigma * sigma - 5), v = m.toMontgomery(4 * sigma);
+            const std::uint64_t u3 = m.mul(m.mul(u, u), u), v3 = m.mul(m.mul(v, v), v);
+            const std::uint64_t vMinusU = m.sub(v, u);
+            curves.a[l] = m.mul(m.mul(m.mul(vMinusU, vMinusU), vMinusU), m.add(m.add(u, u), m.add(u, v)));
+            std::uint64_t c = m.mul(u3, v);
+            for (int i = 0; i < 4; ++i)
+                c = m.add(c, c);
+            curves.c[l] = c;
+            start[l] = { u3, v3 };
+        }
+        const EcmPoints q = ecmStage1(curves, start, plan);
+        const std::array<std::uint64_t, kEcmLanes> product = ecmStage2(curves, q, plan);
+        std::uint64_t all = product[0];
+        for (int l = 1; l < kEcmLanes; ++l)
+            all = m.mul(all, product[l]);
+        if (gcdOdd(all, n) == 1)
+            continue;
+        for (int l = 0; l < kEcmLanes; ++l) {
+            std::uint64_t g = gcdOdd(product[l], n);
+            if (g == n)
+                g = gcdOdd(q[l].z, n);
+            if (g != 1 && g != n)
+                return g;
+        }
+    }
+    return 0;
+}
+
+// Below this rho is quicker than the curves.
+constexpr std::uint64_t kRhoBelow = std::uint64_t(1) << 32;
+
+constexpr std::uint64_t kRhoFirstRounds = 256;
 
 /* Splits an odd composite m, none of whose prime factors is below the trial
    bound, into primes, appended to out in increasing order.  Each split by rho
@@ -457,8 +714,19 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
             out[count++] = value;
             continue;
         }
-        std::uint64_t d;
-        while ((d = pollardBrent(value, c)) == 0)
+        const std::uint64_t root = IntegerSqrt(value);
+        if (root * root == value) {
+            pending[top++] = root;
+            pending[top++] = root;
+            continue;
+        }
+        std::uint64_t d = 0;
+        if (value >= kRhoBelow) {
+            d = pollardBrent(value, c, kRhoFirstRounds);
+            if (d == 0)
+                d = ecmFactor(value);
+        }
+        while (d == 0 && (d = pollardBrent(value, c, ~std::uint64_t(0))) == 0)
             c += 2;
         pending[top++] = d;
         pending[top++] = value / d;
