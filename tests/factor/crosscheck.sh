@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# factor_batch against GNU factor, line for line.
-#   crosscheck.sh FACTOR_BATCH GNU_FACTOR PYTHON BENCH_DIR
+# A batch factoriser (factor_batch, or `kelvaro -`) against GNU factor, line for line.
+#   crosscheck.sh PROGRAM GNU_FACTOR PYTHON BENCH_DIR [PROGRAM'S ARGUMENTS...]
 set -euo pipefail
 batch=$1 gnu_factor=$2 python=$3 bench=$4
+shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,12 +19,12 @@ trap 'rm -rf "$work"' EXIT
         18446744065119617025 994009 997002999 1018081 1009012027 99999989999999
 } > "$work/numbers.txt"
 
-"$batch" < "$work/numbers.txt" > "$work/ours.txt"
+"$batch" "$@" < "$work/numbers.txt" > "$work/ours.txt"
 "$gnu_factor" < "$work/numbers.txt" | awk -f "$bench/to_lines.awk" > "$work/factor.txt"
 
 lines=$(wc -l < "$work/numbers.txt")
 if ! diff "$work/ours.txt" "$work/factor.txt" > "$work/diff.txt"; then
-    echo "factor_batch and factor differ:"
+    echo "$(basename "$batch") and factor differ:"
     head -40 "$work/diff.txt"
     exit 1
 fi
