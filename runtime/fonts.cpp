@@ -23,6 +23,12 @@ bool isInstalled(const QString& family)
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 }
 
+// A font that can write Latin text, which is what every window shows.
+bool hasTextFont()
+{
+    return !QFontDatabase::families(QFontDatabase::Latin).isEmpty();
+}
+
 }  // namespace
 
 void InstallFontSubstitutions()
@@ -46,7 +52,11 @@ void InstallFontSubstitutions()
             QFont::insertSubstitutions(family, m.substitutes);
     }
 
-    if (!isInstalled(QStringLiteral("Wingdings")) && QFile::exists(QString::fromLatin1(WineWingdings)))
+    // The symbol font serves only the maker's pictogram. On a machine with no
+    // text font at all it would be the one font Qt has, and every text would
+    // fall back to it and come out in symbols: there it is left out, and the
+    // texts get whatever Qt finds.
+    if (!isInstalled(QStringLiteral("Wingdings")) && hasTextFont() && QFile::exists(QString::fromLatin1(WineWingdings)))
         QFontDatabase::addApplicationFont(QString::fromLatin1(WineWingdings));
 }
 
