@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace rt {
@@ -23,10 +24,17 @@ bool isInstalled(const QString& family)
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 }
 
-// A font that can write Latin text, which is what every window shows.
-bool hasTextFont()
+// True when text asked for in the families the windows name, or in the
+// generic ones, would be drawn in one of `symbolFamilies`.
+bool takesPlainText(const QStringList& symbolFamilies)
 {
-    return !QFontDatabase::families(QFontDatabase::Latin).isEmpty();
+    const QStringList textFamilies = {QGuiApplication::font().family(), QStringLiteral("MS Sans Serif"),
+                                      QStringLiteral("Arial"), QStringLiteral("Garamond"),
+                                      QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
+    for (const QString& family : textFamilies)
+        if (symbolFamilies.contains(QFontInfo(QFont(family)).family(), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -53,11 +61,14 @@ void InstallFontSubstitutions()
     }
 
     // The symbol font serves only the maker's pictogram. On a machine with no
-    // text font at all it would be the one font Qt has, and every text would
-    // fall back to it and come out in symbols: there it is left out, and the
-    // texts get whatever Qt finds.
-    if (!isInstalled(QStringLiteral("Wingdings")) && hasTextFont() && QFile::exists(QString::fromLatin1(WineWingdings)))
-        QFontDatabase::addApplicationFont(QString::fromLatin1(WineWingdings));
+    // text font at all it would be the one font there is, and every text
+    // would fall back to it and come out in symbols: there it is taken back
+    // out, and the texts get whatever Qt finds.
+    if (!isInstalled(QStringLiteral("Wingdings")) && QFile::exists(QString::fromLatin1(WineWingdings))) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(WineWingdings));
+        if (id >= 0 && takesPlainText(QFontDatabase::applicationFontFamilies(id)))
+            QFontDatabase::removeApplicationFont(id);
+    }
 }
 
 QFont Font(const QString& family, double pointSize, bool bold)

@@ -45,9 +45,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         // Without this the test would prove nothing: it must run where no
-        // text font exists.
-        QVERIFY2(QFontDatabase::families(QFontDatabase::Latin).isEmpty(),
-                 qPrintable(QFontDatabase::families().join(QLatin1String(", "))));
+        // font exists, beyond the generic names Qt always lists.
+        const QStringList generic = {QStringLiteral("Sans Serif"), QStringLiteral("Serif"), QStringLiteral("Monospace")};
+        for (const QString& family : QFontDatabase::families())
+            QVERIFY2(generic.contains(family), qPrintable(family));
         rt::InstallFontSubstitutions();
         main_ = std::make_unique<kelvaro::Kelvaro>();
         rt::SetStartupForm(main_.get());

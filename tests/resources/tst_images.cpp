@@ -57,8 +57,8 @@ private Q_SLOTS:
         QCOMPARE(image.format(), QImage::Format_Indexed8);
         QVERIFY(image.colorCount() <= 256);
         QVERIFY2(opaqueColours(image).size() > 4, "a picture, not a flat square");
-        const QImage shown = kelvaro::AppIcon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(shown, image.convertToFormat(QImage::Format_ARGB32));
+        const QImage shown = kelvaro::AppIcon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     // The window offers every size of the icon set installed in the hicolor
@@ -84,10 +84,10 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const QIcon icon = kelvaro::AppIcon();
         QVERIFY2(icon.availableSizes().contains(size), qPrintable(file));
-        const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown.size(), size);
         if (size != QSize(24, 24))
-            QCOMPARE(shown, QImage(file).convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(shown, QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void programIconOffersNoOtherSize()

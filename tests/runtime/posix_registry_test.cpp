@@ -135,7 +135,7 @@ const LookupCase lookupCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramLookup, testing::ValuesIn(lookupCases),
-                         [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LookupCase>& p) { return std::string(p.param.name); });
 
 // --- the registry over whatever the look-up gives ---------------------------
 
@@ -179,7 +179,7 @@ const OpenCase openCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, RegistryOpen, testing::ValuesIn(openCases),
-                         [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<OpenCase>& p) { return std::string(p.param.name); });
 
 TEST(Registry, PathValueIsTheProgramWithItsFinalZero)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 // The registry off Windows. It holds one value, the one Windows keeps for
-// its system-information program: "PATH" under HKEY_LOCAL_MACHINE\SOFTWARE\
-// Microsoft\Shared Tools\MSINFO, here the full path of a Linux
-// system-information program found when the key is opened. Without such a
-// program the key is absent and the registry answers as one without keys.
+// its system-information program: "PATH" under SysInfoKey of
+// HKEY_LOCAL_MACHINE, here the full path of a Linux system-information
+// program found when the key is opened. Without such a program the key is
+// absent and the registry answers as one without keys.
 
 #include "runtime/native/registry.h"
 
