@@ -23,23 +23,25 @@ deb=$build/kelvaro_${version}-1_${arch}.deb
 echo "package: $deb ($(stat -c %s "$deb") bytes)"
 
 # lintian refuses nothing as root but says so; every tag it reports is shown.
-lintian --fail-on error --no-tag-display-limit --display-info "$deb" >"$work/lintian.log" 2>&1
+lintian --fail-on error --tag-display-limit 0 --display-info "$deb" >"$work/lintian.log" 2>&1
 lintian_status=$?
 grep -v 'running with root privileges' "$work/lintian.log"
 [ $lintian_status -eq 0 ] || fail "lintian reports errors"
 
 field() { dpkg-deb -f "$deb" "$1"; }
+# Whether a relationship field names the package, whatever its version.
+names() { tr ',|' '\n\n' <<<"$1" | sed 's/^ *//; s/[ (].*//' | grep -qxF -- "$2"; }
 [ "$(field Package)" = kelvaro ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "${version}-1" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 # Depends as dpkg-shlibdeps computed them from the libraries the program links.
 depends=$(field Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-    grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+    names "$depends" "$lib" || fail "Depends lacks $lib: $depends"
 done
 recommends=$(field Recommends)
 for pkg in qt6-translations-l10n fonts-liberation fonts-ebgaramond fonts-dejavu-core fonts-wine; do
-    grep -qE "(^|, )$pkg( |,|$)" <<<"$recommends" || fail "Recommends lacks $pkg: $recommends"
+    names "$recommends" "$pkg" || fail "Recommends lacks $pkg: $recommends"
 done
 
 dpkg -x "$deb" "$root" || fail "dpkg -x"
@@ -49,7 +51,8 @@ file -b "$bin" | grep -q ', stripped' || fail "binary not stripped: $(file -b "$
 doc=$root/usr/share/doc/kelvaro
 grep -qx 'License: Expat' "$doc/copyright" || fail "copyright: no Expat (MIT) licence"
 grep -q 'Permission is hereby granted, free of charge' "$doc/copyright" || fail "copyright: no licence text"
-[ "$(dpkg-parsechangelog -l <(zcat "$doc/changelog.Debian.gz") -S Version)" = "${version}-1" ] \
+zcat "$doc/changelog.Debian.gz" >"$work/changelog" || fail "changelog.Debian.gz"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "${version}-1" ] \
     || fail "changelog's latest entry is not ${version}-1"
 for f in usr/share/man/man1/kelvaro.1.gz \
          usr/share/applications/com.example.kelvaro.desktop \
