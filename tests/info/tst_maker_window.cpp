@@ -64,7 +64,7 @@ private Q_SLOTS:
     void cleanup()
     {
         rt::Form::UnloadAll();
-        platform.driveRoot = "/";
+        platform.driveRoot = rt::native::Path(1, '/');  // not = "/": GCC 12 warns (-Wrestrict) on that assignment
     }
 
 
