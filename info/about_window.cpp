@@ -92,7 +92,7 @@ void frmAbout::Form_Load()
                                + QStringLiteral("Verranno esposti i fattori primi che lo compongono") + lf
                                + QStringLiteral("Il simbolo '^' indica l'elevamento a potenza (p.es.: 3^2 = 9)"));
     Lb_cr->SetCaption(QStringLiteral("Programma gratuito: uso e copia sono liberi. ") + lf
-                      + QStringLiteral("Non può essere venduto né modificato."));
+                      + QStringLiteral("Licenza MIT: vedere il file LICENSE."));
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

@@ -124,10 +124,12 @@ void InfZormel::Form_Load()
                         + QStringLiteral("   ") + maker::Mobile() + QStringLiteral("  "));
 
     Lb_cr->SetFontSize(7);
-    Lb_cr->SetCaption(QStringLiteral("© ") + maker::Year() + QLatin1Char(' ') + maker::FullName() + QStringLiteral(" Tutti i diritti riservati. ")
+    // The program is under the MIT licence: the notice grants what the
+    // licence grants and keeps its conditions.
+    Lb_cr->SetCaption(QStringLiteral("© ") + maker::Year() + QLatin1Char(' ') + maker::FullName() + QStringLiteral(" Licenza MIT. ")
                       + QStringLiteral("Software tutelato dalle leggi sul diritto d'autore e dai trattati internazionali. ")
-                      + lf + QStringLiteral("Sono vietate la riproduzione e la distribuzione  non autorizzate, ")
-                      + QStringLiteral("anche parziali."));
+                      + lf + QStringLiteral("Sono consentite la riproduzione e la distribuzione  anche parziali, ")
+                      + QStringLiteral("alle condizioni della licenza."));
 }
 
 void InfZormel::Form_MouseMove() { ClearLinkHighlight(); }

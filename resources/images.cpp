@@ -1,5 +1,7 @@
 #include "resources/images.h"
 
+#include <QDir>
+#include <QImageReader>
 #include <QPixmap>
 
 namespace kelvaro {
@@ -14,7 +16,17 @@ QCursor QuestionCursor(int size)
 
 QIcon AppIcon()
 {
-    return QIcon(QStringLiteral(":/icons/kelvaro-24.png"));
+    // The 256-colour picture at 24 x 24; every other size of the icon set
+    // for the window manager, the task bar and the window switcher.
+    QIcon icon(QStringLiteral(":/icons/kelvaro-24.png"));
+    const QDir set(QStringLiteral(":/icons/hicolor"));
+    for (const QString& dir : set.entryList(QDir::Dirs)) {
+        const QString file = set.filePath(dir + QStringLiteral("/kelvaro.png"));
+        const QSize size = QImageReader(file).size();
+        if (size.isValid() && size != QSize(24, 24))
+            icon.addFile(file, size);
+    }
+    return icon;
 }
 
 QIcon MakerIcon()

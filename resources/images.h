@@ -10,7 +10,8 @@ namespace kelvaro {
 // the hotspot is the disc's centre either way.
 QCursor QuestionCursor(int size = 32);
 
-// The program's icon: the main window and the About window's icon box.
+// The program's icon: the main window and the About window's icon box. It
+// offers every size of the icon set; at 24 x 24, the 256-colour picture.
 QIcon AppIcon();
 
 // The maker's logo, the icon of the maker information window.

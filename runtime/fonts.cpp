@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace rt {
@@ -21,6 +22,19 @@ bool installed = false;
 bool isInstalled(const QString& family)
 {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// True when text asked for in the families the windows name, or in the
+// generic ones, would be drawn in one of `symbolFamilies`.
+bool takesPlainText(const QStringList& symbolFamilies)
+{
+    const QStringList textFamilies = {QGuiApplication::font().family(), QStringLiteral("MS Sans Serif"),
+                                      QStringLiteral("Arial"), QStringLiteral("Garamond"),
+                                      QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
+    for (const QString& family : textFamilies)
+        if (symbolFamilies.contains(QFontInfo(QFont(family)).family(), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -46,8 +60,15 @@ void InstallFontSubstitutions()
             QFont::insertSubstitutions(family, m.substitutes);
     }
 
-    if (!isInstalled(QStringLiteral("Wingdings")) && QFile::exists(QString::fromLatin1(WineWingdings)))
-        QFontDatabase::addApplicationFont(QString::fromLatin1(WineWingdings));
+    // The symbol font serves only the maker's pictogram. On a machine with no
+    // text font at all it would be the one font there is, and every text
+    // would fall back to it and come out in symbols: there it is taken back
+    // out, and the texts get whatever Qt finds.
+    if (!isInstalled(QStringLiteral("Wingdings")) && QFile::exists(QString::fromLatin1(WineWingdings))) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(WineWingdings));
+        if (id >= 0 && takesPlainText(QFontDatabase::applicationFontFamilies(id)))
+            QFontDatabase::removeApplicationFont(id);
+    }
 }
 
 QFont Font(const QString& family, double pointSize, bool bold)

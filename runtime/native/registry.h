@@ -33,8 +33,10 @@ public:
     virtual long RegCloseKey(HKey key) = 0;
 };
 
-// advapi32 on Windows; elsewhere a registry without keys, so both of the
-// launcher's tries fail there as they would on a machine without the values.
+// advapi32 on Windows. Elsewhere a registry whose only value is try 1's,
+// naming the Linux system-information program found on PATH (kinfocenter,
+// hardinfo2 or hardinfo); without one it has no keys at all, so both of
+// the launcher's tries fail as on a machine without the values.
 Registry& SystemRegistry();
 
 }  // namespace rt::native

@@ -81,6 +81,9 @@ private Q_SLOTS:
         const QStringList notice = w->Lb_cr->Caption().split(lf);
         QCOMPARE(notice.size(), 2);
         QVERIFY(notice[0].endsWith(QLatin1Char(' ')));
+        // Free use and copying, under the licence the LICENSE file holds.
+        QCOMPARE(notice[0], QStringLiteral("Programma gratuito: uso e copia sono liberi. "));
+        QCOMPARE(notice[1], QStringLiteral("Licenza MIT: vedere il file LICENSE."));
         // Two lines on screen too: neither line wraps in the label.
         const QFontMetrics fm(w->Lb_cr->font());
         for (const QString& line : notice)

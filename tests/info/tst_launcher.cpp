@@ -135,8 +135,15 @@ void TestLauncher::tries()
 // Off Windows the program's registry is empty: both tries fail honestly.
 void TestLauncher::programDefaultRegistryFindsNothing()
 {
+    // Off Windows the registry names a system-information program found on
+    // PATH; with none there, it holds nothing (tst_linux_sysinfo has the rest).
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
     kelvaro::SysInfoFailed = 0;
     kelvaro::LaunchSystemInfo(recorder());
+    qputenv("PATH", savedPath);
     QCOMPARE(int(kelvaro::SysInfoFailed), 1);
     QVERIFY(launched_.isEmpty());
 }

@@ -102,6 +102,11 @@ private Q_SLOTS:
         QCOMPARE(notice.count(QChar(10)), 1);
         QVERIFY(notice.contains(QStringLiteral("internazionali. ") + QChar(10)));
         QVERIFY(notice.contains(QLatin1String("distribuzione  ")));
+        // It grants what the MIT licence grants and forbids nothing of it.
+        QVERIFY(notice.startsWith(QStringLiteral("© 2026 ZORMEL sas di Zorzetto & C. Licenza MIT. ")));
+        QVERIFY(notice.contains(QStringLiteral("Sono consentite la riproduzione e la distribuzione  anche parziali, ")));
+        for (const char* forbidding : {"vietat", "riservat", "non autorizzat"})
+            QVERIFY2(!notice.contains(QLatin1String(forbidding), Qt::CaseInsensitive), forbidding);
     }
 
     void oneLineLabelsFitTheirControls()

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Checks of an installed Kelvaro, as a packager or a new user would meet it.
 #   check_install.sh install BUILD PREFIX     install the build into PREFIX
-#   check_install.sh files PREFIX             binary, icons, desktop entry, metainfo in place
+#   check_install.sh files PREFIX             binary, icons, desktop entry, metainfo, manual page, licence in place
 #   check_install.sh desktop PREFIX           desktop-file-validate
 #   check_install.sh metainfo PREFIX          appstreamcli validate --no-net, release version
 #   check_install.sh starts PREFIX            the installed binary stays up for 2 s
+#   check_install.sh wm_class PREFIX          its window's class is the entry's StartupWMClass (Xvfb)
 # The build passes what the files must name in KELVARO_APP_ID, KELVARO_VERSION
 # and KELVARO_DESCRIPTION.
 set -u
@@ -45,8 +46,17 @@ files)
     [ -x "$prefix/bin/$exec_name" ] || fail "Exec=$exec_name is not the installed binary"
     icon_name=$(sed -n 's/^Icon=//p' "$desktop")
     [ -f "$prefix/share/icons/hicolor/48x48/apps/$icon_name.png" ] || fail "Icon=$icon_name not installed"
-    grep -qxF "Comment=$KELVARO_DESCRIPTION" "$desktop" || fail "Italian comment"
+    # English by default, Italian as a translation, one main category.
+    grep -qxF "Comment[it]=$KELVARO_DESCRIPTION" "$desktop" || fail "Italian comment"
+    grep -qx 'Comment=Find the prime factors of a number (up to 16 digits)' "$desktop" || fail "English comment"
+    grep -qx 'GenericName=Prime factors' "$desktop" || fail "English generic name"
+    grep -qx 'GenericName\[it\]=Fattori primi' "$desktop" || fail "Italian generic name"
+    grep -qx 'Categories=Utility;Calculator;' "$desktop" || fail "categories: $(grep ^Categories "$desktop")"
+    grep -qx 'StartupWMClass=..*' "$desktop" || fail "no StartupWMClass"
     [ -f "$prefix/share/metainfo/$app_id.metainfo.xml" ] || fail "missing metainfo"
+    man=$prefix/share/man/man1/kelvaro.1.gz
+    gzip -t "$man" 2>/dev/null || fail "missing or broken $man"
+    grep -q 'License: Expat' "$prefix/share/doc/kelvaro/copyright" 2>/dev/null || fail "no licence in share/doc/kelvaro"
     ;;
 desktop)
     prefix=$1
@@ -58,6 +68,36 @@ metainfo)
     appstreamcli validate --no-net "$xml" || fail "appstreamcli validate"
     grep -q "<release version=\"$KELVARO_VERSION\"" "$xml" || fail "release $KELVARO_VERSION not listed"
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$xml" || fail "launchable"
+    grep -q '<project_license>MIT</project_license>' "$xml" || fail "project_license is not MIT"
+    ;;
+wm_class)
+    # The installed program's real window under Xvfb: its WM_CLASS class
+    # must be what the desktop entry's StartupWMClass says.
+    prefix=$1
+    wanted=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app_id.desktop")
+    n=70
+    while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY=:$n
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    i=0
+    while ! xdotool getdisplaygeometry >/dev/null 2>&1; do
+        i=$((i + 1)); [ $i -gt 50 ] && { kill $xvfb; fail "Xvfb did not start"; }
+        sleep 0.1
+    done
+    "$prefix/bin/kelvaro" >/dev/null 2>&1 &
+    pid=$!
+    wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^FATTORI PRIMI DI UN NUMERO$' | head -1)
+    class=""
+    [ -n "$wid" ] && class=$(xprop -id "$wid" WM_CLASS)
+    kill $pid $xvfb 2>/dev/null
+    wait $pid $xvfb 2>/dev/null
+    [ -n "$wid" ] || fail "the main window did not appear"
+    echo "$class"
+    # WM_CLASS(STRING) = "instance", "class"
+    got=$(echo "$class" | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+    [ -n "$wanted" ] && [ "$got" = "$wanted" ] || fail "StartupWMClass=$wanted, window class \"$got\""
     ;;
 starts)
     prefix=$1

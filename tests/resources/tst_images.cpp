@@ -1,5 +1,6 @@
 #include "resources/images.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -48,15 +49,51 @@ private Q_SLOTS:
         QCOMPARE(image.size(), size);
     }
 
-    // The main window's icon is one 256-colour picture.
-    void programIconIsOne256ColourImage()
+    // At 24 x 24, where the About window shows it, the icon is one
+    // 256-colour picture.
+    void programIconAt24Is256ColourImage()
     {
-        const QIcon icon = kelvaro::AppIcon();
-        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(24, 24)});
         const QImage image(QStringLiteral(":/icons/kelvaro-24.png"));
         QCOMPARE(image.format(), QImage::Format_Indexed8);
         QVERIFY(image.colorCount() <= 256);
         QVERIFY2(opaqueColours(image).size() > 4, "a picture, not a flat square");
+        const QImage shown = kelvaro::AppIcon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // The window offers every size of the icon set installed in the hicolor
+    // theme, each the very picture of that size.
+    void programIconOffersEverySizeOfTheSet_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        const QDir set(QStringLiteral(KELVARO_ICON_SET_DIR));
+        const QStringList dirs = set.entryList({QStringLiteral("*x*")}, QDir::Dirs);
+        QVERIFY(dirs.size() >= 7);
+        for (const QString& dir : dirs) {
+            const QString file = set.filePath(dir + QStringLiteral("/kelvaro.png"));
+            const QImage image(file);
+            QVERIFY2(!image.isNull(), qPrintable(file));
+            QTest::newRow(qPrintable(dir)) << file << image.size();
+        }
+    }
+
+    void programIconOffersEverySizeOfTheSet()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        const QIcon icon = kelvaro::AppIcon();
+        QVERIFY2(icon.availableSizes().contains(size), qPrintable(file));
+        const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown.size(), size);
+        if (size != QSize(24, 24))
+            QCOMPARE(shown, QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    void programIconOffersNoOtherSize()
+    {
+        const QDir set(QStringLiteral(KELVARO_ICON_SET_DIR));
+        QCOMPARE(kelvaro::AppIcon().availableSizes().size(), set.entryList({QStringLiteral("*x*")}, QDir::Dirs).size());
     }
 
     void makerIcon()
