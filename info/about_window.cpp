@@ -6,6 +6,7 @@
 #include "resources/images.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
+#include "runtime/palette.h"
 #include "runtime/twips.h"
 
 #include <QLabel>
@@ -28,6 +29,7 @@ rt::Label* makeLabel(QWidget* parent, int l, int t, int w, int h)
 // Parented to the main window so it gets no taskbar button of its own.
 frmAbout::frmAbout() : rt::Form(ClientWidthTw, ClientHeightTw, rt::StartupForm())
 {
+    rt::KeepLightPalette(this);   // dark red, navy and black labels need a light surface
     rt::Surface* client = Client();
 
     picIcon = new QLabel(client);

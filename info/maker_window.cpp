@@ -6,6 +6,7 @@
 #include "resources/images.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
+#include "runtime/palette.h"
 #include "runtime/shell.h"
 #include "runtime/twips.h"
 
@@ -32,6 +33,7 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
 {
     setWindowTitle(QStringLiteral("Informazioni sul produttore del SoftWare"));
     setWindowIcon(MakerIcon());
+    rt::KeepLightPalette(this);   // system text on the fixed light grey needs to stay dark
     rt::Surface* client = Client();
     client->SetBackColor(224, 224, 224);
 

@@ -11,6 +11,7 @@
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
 #include "runtime/form.h"
+#include "runtime/palette.h"
 #include "runtime/textbox.h"
 #include "runtime/twips.h"
 
@@ -37,6 +38,7 @@ Kelvaro::Kelvaro(QWidget* parent)
     setWindowTitle(QStringLiteral("FATTORI PRIMI DI UN NUMERO"));
     setWindowIcon(AppIcon());
     setFont(rt::DefaultFormFont());
+    rt::KeepLightPalette(this);   // the version labels' dark red and navy need a light surface
 
     Client = new rt::Surface(this);
     Client->setFixedSize(rt::sizeTw(ClientWidthTw, ClientHeightTw));
