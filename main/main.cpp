@@ -1,4 +1,5 @@
 #include "main/kelvaro.h"
+#include "main/qt_translations.h"
 #include "resources/identity.h"
 #include "runtime/fonts.h"
 #include "runtime/form.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(kelvaro::ShownVersion());
     QApplication::setDesktopFileName(QString::fromUtf8(kelvaro::identity::AppId));
     rt::InstallFontSubstitutions();
+    kelvaro::InstallQtTranslations();
 
     int rc = 0;
     {
