@@ -80,6 +80,9 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
         link->SetForeColor(0, 0, 128);
         link->setWordWrap(false);
         link->ShrinkFontToFit(true);
+        // Screen readers announce a link and where it leads.
+        link->SetAccessibleRole(QAccessible::Link);
+        link->setAccessibleDescription(LinkTarget(link));
     }
 
     Frame1 = new rt::Frame(client);
@@ -163,15 +166,20 @@ void InfZormel::ClearLinkHighlight()
     lbSito->SetFontBold(false);
 }
 
+QString InfZormel::LinkTarget(const rt::Label* link) const
+{
+    return link == lbMail ? QStringLiteral("mailto:") + link->Caption() : link->Caption();
+}
+
 void InfZormel::lbSito_MouseDown(int, int, double, double)
 {
-    TargetPath = lbSito->Caption();
+    TargetPath = LinkTarget(lbSito);
     ShellLaunch(TargetPath);
 }
 
 void InfZormel::lbMail_MouseDown(int, int, double, double)
 {
-    TargetPath = QStringLiteral("mailto:") + lbMail->Caption();
+    TargetPath = LinkTarget(lbMail);
     ShellLaunch(TargetPath);
 }
 
