@@ -35,6 +35,7 @@ frmAbout::frmAbout() : rt::Form(ClientWidthTw, ClientHeightTw, rt::StartupForm()
     picIcon = new QLabel(client);
     const QPixmap icon = AppIcon().pixmap(24, 24);
     picIcon->setPixmap(icon);
+    picIcon->setAccessibleName(AppTitle());   // a screen reader names the picture, not just "image"
     picIcon->setGeometry(rt::px(105), rt::px(60), icon.width(), icon.height());
     picIcon->setAutoFillBackground(true);
     QPalette iconPalette = picIcon->palette();

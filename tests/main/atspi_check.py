@@ -63,6 +63,11 @@ def relations(node):
     return out
 
 
+def unnamed(root):
+    # Frames and panels only group; everything else must say what it is.
+    return [n.getRoleName() for n in nodes(root)[1:] if not n.name and n.getRoleName() not in ("frame", "panel", "filler", "menu bar")]
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=False, timeout=20)
 
@@ -87,8 +92,8 @@ check("the box's role and name", ("text", "Numero"), (box.getRoleName(), box.nam
 check("the list's role and name", ("list", "Fattori primi"), (factor_list.getRoleName(), factor_list.name) if factor_list else None)
 check("push buttons by name", ["ESEGUI", "MEMORIZZA", "USCITA"], sorted(b.name for b in by_role.get("push button", [])))
 check("menu items by name", ["Fine", "Su Kelvaro", "Su ZORMEL"], sorted(m.name for m in by_role.get("menu item", [])))
-unnamed = [n.getRoleName() for n in tree if n.getRoleName() in ("text", "list", "push button", "menu item", "label", "link") and not n.name and n.getRoleName() != "label"]
-check("every control has a name", [], unnamed)
+# The message label is empty until there is something to say.
+check("every control of the main window has a name", ["status bar"], unnamed(main))
 
 labels = {n.name: n for n in by_role.get("label", [])}
 if box:
@@ -111,11 +116,16 @@ def on_description(event):
         events.append(event.source.description)
 
 
-def type_and_run():
+def focus_main_window():
+    # Without a window manager the focus does not come back by itself.
     wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^FATTORI PRIMI DI UN NUMERO$"],
                          capture_output=True, text=True, timeout=20).stdout.split()
     if wid:
         xdotool("windowfocus", "--sync", wid[0])
+
+
+def type_and_run():
+    focus_main_window()
     xdotool("type", "--delay", "40", "360")
     xdotool("key", "Return")
     return False
@@ -149,6 +159,16 @@ if maker is not None:
     for name, description in links:
         target = "mailto:" + name if "@" in name else name
         check(f"the link {name!r} says where it leads", target, description)
+    check("every control of the maker window has a name", [], unnamed(maker))
     xdotool("key", "Return")  # "&OK" has the focus
+    time.sleep(0.3)
+
+focus_main_window()
+xdotool("key", "alt+k")
+about = frame_named(app, " Informazioni su Kelvaro")
+check("the About window appears", True, about is not None)
+if about is not None:
+    check("every control of the About window has a name", [], unnamed(about))
+    xdotool("key", "Escape")
 
 sys.exit(1 if failures else 0)

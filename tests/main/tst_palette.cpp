@@ -35,7 +35,7 @@ namespace {
 QPalette scheme(const QString& name)
 {
     if (name == QLatin1String("fusion"))
-        return QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+        return std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))->standardPalette();
     const QString path = QStringLiteral(KELVARO_QT6CT_COLORS "/%1.conf").arg(name);
     const QSettings conf(path, QSettings::IniFormat);
     QPalette palette;
