@@ -186,14 +186,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scheme");
         QTest::newRow("darker") << "darker";
         QTest::newRow("waves") << "waves";
-        // Black text on mid grey: light text for the system, too dark a
-        // surface for the layouts' dark red and navy.
+        // Dark text, but on a mid grey too dark for the layouts' dark red and navy.
         QTest::newRow("dusk") << "dusk";
     }
 
     void contrastUnderDarkSchemes()
     {
         QFETCH(QString, scheme);
+        QVERIFY(rt::IsDarkPalette(::scheme(scheme)));
         buildUnder(scheme);
         QStringList failures;
         // Labels, buttons, the box, the list and the menu bar's two roles.
