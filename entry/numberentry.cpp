@@ -70,7 +70,8 @@ void NumberEntry::Text1_Change()
 
 void NumberEntry::Text1_Overflow(const QString& text)
 {
-    // A paste longer than the box: still taken when its regrouped form fits
+    // Text longer than the box (a paste, an input method's commit, an
+    // accessibility tool's text): still taken when its regrouped form fits
     // (extra spaces or separators), otherwise refused with the reason.
     if (!m_box || !AutoFormat)
         return;
@@ -101,6 +102,11 @@ void NumberEntry::writeBack(const QString& text)
     AutoFormat = true;
     m_accepted = text;
     m_box->SetSelStart(CaretAtEnd);
+    if (m_refused) {
+        m_refused = false;
+        if (m_showMessage)
+            m_showMessage(QString());
+    }
     if (maxLength > 0 && text.size() == maxLength && m_esegui)
         m_esegui();
 }
@@ -111,6 +117,7 @@ void NumberEntry::refuse(NumberStatus status)
     m_box->SetText(m_accepted);
     AutoFormat = true;
     m_box->SetSelStart(CaretAtEnd);
+    m_refused = true;
     if (m_showMessage)
         m_showMessage(MessageFor(status));
 }

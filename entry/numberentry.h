@@ -15,12 +15,16 @@ namespace kelvaro {
 // The behaviour of the main window's entry box Text1: the keystroke filter,
 // the regrouping after every change, and ESEGUI when Enter is pressed or the
 // box becomes full. Text that is not a whole number of at most 16 digits in
-// the locale's style is refused: the box goes back to its previous text and
-// the message label says why. Nothing is ever cut to fit.
+// the locale's style is refused, however it came in (typed, pasted, committed
+// by an input method, set by an accessibility tool): the box goes back to its
+// previous text and the message label says why until the box next takes an
+// acceptable text. Nothing is ever cut to fit.
 class NumberEntry : public QObject {
     Q_OBJECT
 public:
-    // esegui: runs Cmd_Click(1) of the main window; showMessage: writes the main window's message label.
+    // esegui: runs Cmd_Click(1) of the main window. showMessage: the reason a
+    // text was refused, then an empty text once the box has taken an
+    // acceptable text (a number or nothing) after the refusal.
     NumberEntry(rt::TextBox* box, std::function<void()> esegui,
                 std::function<void(const QString&)> showMessage, QObject* parent = nullptr);
 
@@ -48,6 +52,7 @@ private:
     std::function<void(const QString&)> m_showMessage;
     QLocale m_locale;
     QString m_accepted;  // the box's text before the change being handled
+    bool m_refused = false;  // a refusal's message stands
 };
 
 }  // namespace kelvaro

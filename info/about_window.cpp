@@ -6,6 +6,7 @@
 #include "resources/images.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
+#include "runtime/palette.h"
 #include "runtime/twips.h"
 
 #include <QLabel>
@@ -28,11 +29,13 @@ rt::Label* makeLabel(QWidget* parent, int l, int t, int w, int h)
 // Parented to the main window so it gets no taskbar button of its own.
 frmAbout::frmAbout() : rt::Form(ClientWidthTw, ClientHeightTw, rt::StartupForm())
 {
+    rt::KeepLightPalette(this);   // dark red, navy and black labels need a light surface
     rt::Surface* client = Client();
 
     picIcon = new QLabel(client);
     const QPixmap icon = AppIcon().pixmap(24, 24);
     picIcon->setPixmap(icon);
+    picIcon->setAccessibleName(AppTitle());   // a screen reader names the picture, not just "image"
     picIcon->setGeometry(rt::px(105), rt::px(60), icon.width(), icon.height());
     picIcon->setAutoFillBackground(true);
     QPalette iconPalette = picIcon->palette();

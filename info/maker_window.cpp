@@ -6,6 +6,7 @@
 #include "resources/images.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
+#include "runtime/palette.h"
 #include "runtime/shell.h"
 #include "runtime/twips.h"
 
@@ -32,6 +33,7 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
 {
     setWindowTitle(QStringLiteral("Informazioni sul produttore del SoftWare"));
     setWindowIcon(MakerIcon());
+    rt::KeepLightPalette(this);   // system text on the fixed light grey needs to stay dark
     rt::Surface* client = Client();
     client->SetBackColor(224, 224, 224);
 
@@ -78,6 +80,9 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
         link->SetForeColor(0, 0, 128);
         link->setWordWrap(false);
         link->ShrinkFontToFit(true);
+        // Screen readers announce a link and where it leads.
+        link->SetAccessibleRole(QAccessible::Link);
+        link->setAccessibleDescription(LinkTarget(link));
     }
 
     Frame1 = new rt::Frame(client);
@@ -163,15 +168,20 @@ void InfZormel::ClearLinkHighlight()
     lbSito->SetFontBold(false);
 }
 
+QString InfZormel::LinkTarget(const rt::Label* link) const
+{
+    return link == lbMail ? QStringLiteral("mailto:") + link->Caption() : link->Caption();
+}
+
 void InfZormel::lbSito_MouseDown(int, int, double, double)
 {
-    TargetPath = lbSito->Caption();
+    TargetPath = LinkTarget(lbSito);
     ShellLaunch(TargetPath);
 }
 
 void InfZormel::lbMail_MouseDown(int, int, double, double)
 {
-    TargetPath = QStringLiteral("mailto:") + lbMail->Caption();
+    TargetPath = LinkTarget(lbMail);
     ShellLaunch(TargetPath);
 }
 

@@ -73,6 +73,8 @@ protected:
 
 private:
     void HoverTest(rt::Label* link, double x, double y);
+    // What a press on the link label hands to the shell.
+    QString LinkTarget(const rt::Label* link) const;
     int m_loads = 0;
 };
 

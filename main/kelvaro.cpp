@@ -5,12 +5,14 @@
 #include "factor/factorise.h"
 #include "info/about_window.h"
 #include "info/maker_window_access.h"
+#include "main/spoken_factors.h"
 #include "resources/identity.h"
 #include "resources/images.h"
 #include "runtime/clipboard.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
 #include "runtime/form.h"
+#include "runtime/palette.h"
 #include "runtime/textbox.h"
 #include "runtime/twips.h"
 
@@ -37,6 +39,7 @@ Kelvaro::Kelvaro(QWidget* parent)
     setWindowTitle(QStringLiteral("FATTORI PRIMI DI UN NUMERO"));
     setWindowIcon(AppIcon());
     setFont(rt::DefaultFormFont());
+    rt::KeepLightPalette(this);   // the version labels' dark red and navy need a light surface
 
     Client = new rt::Surface(this);
     Client->setFixedSize(rt::sizeTw(ClientWidthTw, ClientHeightTw));
@@ -89,6 +92,13 @@ Kelvaro::Kelvaro(QWidget* parent)
     Cmd[2]->setGeometry(rt::rectTw(2100, 3465, 2115, 340));
     Cmd[2]->setToolTip(memorizzaTooltip());
 
+    // Screen readers name the box and the list by the labels above them.
+    // The list's accessible interface ignores buddies, so it is also named outright.
+    Label1[0]->setBuddy(Text1);
+    Label1[1]->setBuddy(List1);
+    List1->setAccessibleName(Label1[1]->Caption());
+    lbMess->SetAccessibleRole(QAccessible::StatusBar);
+
     // Keyboard focus order: Text1, ESEGUI, USCITA, List1, MEMORIZZA.
     QWidget::setTabOrder(Text1, Cmd[1]);
     QWidget::setTabOrder(Cmd[1], Cmd[0]);
@@ -118,7 +128,7 @@ Kelvaro::Kelvaro(QWidget* parent)
     connect(List1, &rt::ListBox::MouseMove, this, &Kelvaro::List1_MouseMove);
 
     m_entry = new NumberEntry(
-        Text1, [this] { Cmd_Click(1); }, [this](const QString& message) { ShowError(message); }, this);
+        Text1, [this] { Cmd_Click(1); }, [this](const QString& message) { ShowEntryMessage(message); }, this);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -135,6 +145,7 @@ void Kelvaro::Form_Load()
     m_entry->AutoFormat = true;
     lbMess->SetCaption(QString());
     m_messIsError = false;
+    m_messBeforeError.clear();
     lbVersion[0]->SetCaption(VersionText());
 }
 
@@ -161,21 +172,25 @@ void Kelvaro::Cmd_Click(int Index)
 void Kelvaro::Esegui()
 {
     const NumberResult entered = m_entry->Number();
-    if (entered.status == NumberStatus::Empty)
+    if (entered.status == NumberStatus::Empty) {
+        ShowEntryMessage(QString());   // Enter on an empty box: nothing wrong stands
         return;
+    }
 
     setCursor(Qt::WaitCursor);
     if (entered.status != NumberStatus::Ok) {
-        // Only a paste can bring such text; the list keeps the last good run.
-        ShowError(MessageFor(entered.status));
+        // The box refuses such text; the list keeps the last good run.
+        ShowEntryMessage(MessageFor(entered.status));
     } else {
+        ShowEntryMessage(QString());
         List1->Clear();
         m_factors.Reset();
         Factorise(entered.value, [this](std::uint64_t p) { AddFactor(p); });
-        if (m_messIsError) {
-            lbMess->SetCaption(QString());
-            m_messIsError = false;
-        }
+        QStringList shown;
+        for (int i = 0; i < List1->ListCount(); ++i)
+            shown << List1->List(i);
+        // Setting it raises DescriptionChanged, also when the text is the same.
+        List1->setAccessibleDescription(SpokenFactors(shown));
     }
     unsetCursor();
     Text1->setFocus();
@@ -196,8 +211,16 @@ void Kelvaro::Memorizza()
     m_messIsError = false;
 }
 
-void Kelvaro::ShowError(const QString& message)
+void Kelvaro::ShowEntryMessage(const QString& message)
 {
+    if (message.isEmpty()) {
+        if (m_messIsError)
+            lbMess->SetCaption(m_messBeforeError);
+        m_messIsError = false;
+        return;
+    }
+    if (!m_messIsError)
+        m_messBeforeError = lbMess->Caption();
     lbMess->SetCaption(message);
     m_messIsError = true;
 }

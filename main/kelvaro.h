@@ -5,6 +5,7 @@
 //   Text1 (entry box) ─ NumberEntry (entry/) ─┐
 //   Cmd(1) ESEGUI ────────────────────────────┴─> Cmd_Click(1) ─> Factorise (factor/) ─> AddFactor ─> List1
 //   Cmd(2) MEMORIZZA ─> clipboard, lbMess        Cmd(0) USCITA ─> end
+//   lbMess: the MEMORIZZA message, or a refusal of the box's text until the box is right again
 //   Frame1: lbVersion(0..1) ─ hover bold, click ─> maker window (info/)
 //   menu bar: Fine, Su Kelvaro (About), Su ZORMEL (maker window)
 
@@ -72,11 +73,13 @@ private:
     void Memorizza();
     void AddFactor(std::uint64_t p);
     void SetVersionBold(bool bold);
-    void ShowError(const QString& message);
+    // A refusal's reason over whatever lbMess showed; an empty text puts that back.
+    void ShowEntryMessage(const QString& message);
 
     FactorList m_factors;   // what List1 shows, with LastFactor and FactorExponent
     NumberEntry* m_entry = nullptr;
     bool m_messIsError = false;
+    QString m_messBeforeError;  // what lbMess showed before the refusal
 };
 
 }  // namespace kelvaro

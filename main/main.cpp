@@ -1,5 +1,6 @@
 #include "main/command_line.h"
 #include "main/kelvaro.h"
+#include "main/qt_translations.h"
 #include "resources/identity.h"
 #include "runtime/fonts.h"
 #include "runtime/form.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(kelvaro::ShownVersion());
     QApplication::setDesktopFileName(QString::fromUtf8(kelvaro::identity::AppId));
     rt::InstallFontSubstitutions();
+    kelvaro::InstallQtTranslations();
 
     int rc = 0;
     {

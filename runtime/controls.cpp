@@ -2,11 +2,13 @@
 
 #include "runtime/twips.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <mutex>
 
 namespace rt {
 
@@ -51,10 +53,93 @@ void emitDown(Control* c, QMouseEvent* e)
 }
 }  // namespace
 
+namespace {
+
+// "&&" shows one "&"; a single "&" only marks the access key of a buddy's label.
+QString withoutAccessKey(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        out += text.at(i);
+    }
+    return out;
+}
+
+// A label as screen readers see it: its text as its name, the role the
+// window gave it, its link to the control it names (its buddy), and for a
+// link the press action.
+class LabelAccessible : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override { return label()->AccessibleRole(); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (role() == QAccessible::Link)
+            s.linked = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (!widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        return label()->buddy() ? withoutAccessKey(label()->text()) : label()->text();
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto out = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && label()->buddy()) {
+            if (QAccessibleInterface* buddy = QAccessible::queryAccessibleInterface(label()->buddy()))
+                out.append({buddy, QAccessible::Labelled});
+        }
+        return out;
+    }
+
+    QStringList actionNames() const override
+    {
+        return role() == QAccessible::Link ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (role() != QAccessible::Link || action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        // Queued: what the press opens (a modal window) must not run inside
+        // the screen reader's request.
+        Label* target = label();
+        QMetaObject::invokeMethod(target, [target] { target->AccessiblePress(); }, Qt::QueuedConnection);
+    }
+
+private:
+    Label* label() const { return static_cast<Label*>(widget()); }
+};
+
+QAccessibleInterface* labelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(Label::staticMetaObject.className()))
+        return new LabelAccessible(static_cast<Label*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
 Label::Label(QWidget* parent) : Label(QString(), parent) {}
 
 Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent)
 {
+    static std::once_flag factory;
+    std::call_once(factory, [] { QAccessible::installFactory(&labelAccessible); });
     setMouseTracking(true);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -104,6 +189,14 @@ void Label::ShrinkFontToFit(bool evenWhenBold)
     while (f.pointSizeF() > 6 && widest(f) > room)
         f.setPointSizeF(f.pointSizeF() - 0.25);
     setFont(f);
+}
+
+void Label::AccessiblePress()
+{
+    const double x = WidthTw() / 2;
+    const double y = HeightTw() / 2;
+    Q_EMIT MouseDown(1, 0, x, y);
+    Q_EMIT Click();
 }
 
 double Label::WidthTw() const { return twips(width()); }

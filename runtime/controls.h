@@ -8,6 +8,7 @@
 // reaches the window underneath: only the window's bare surface raises the
 // window's MouseMove.
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -44,6 +45,15 @@ public:
     // label steps its point size down until its text fits (also in bold
     // when it is a link that turns bold under the mouse).
     void ShrinkFontToFit(bool evenWhenBold = false);
+
+    // What screen readers are told the label is: static text by default, a
+    // link for a label that opens something when pressed, a status bar for a
+    // label that reports the outcome of the user's last action. A link can
+    // be pressed through the accessibility layer: that raises MouseDown with
+    // the left button at the label's centre, then Click.
+    void SetAccessibleRole(QAccessible::Role role) { m_role = role; }
+    QAccessible::Role AccessibleRole() const { return m_role; }
+    void AccessiblePress();
 Q_SIGNALS:
     RT_MOUSE_SIGNALS
     void Click();
@@ -55,6 +65,7 @@ protected:
 
 private:
     bool m_pressed = false;
+    QAccessible::Role m_role = QAccessible::StaticText;
 };
 
 // A plain surface (a window's client area, a picture box) with the events.

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -11,19 +12,31 @@
 
 namespace rt {
 
-namespace {
-
-// QLineEdit's own limit, used as "no limit".
-constexpr int UnlimitedLength = 32767;
-
-}  // namespace
-
 TextBox::TextBox(QWidget* parent)
     : QLineEdit(parent)
 {
     // Dropped text would bypass the paste check; the box takes no drops.
     setAcceptDrops(false);
-    connect(this, &QLineEdit::textChanged, this, [this] { Q_EMIT Change(); });
+    // QLineEdit's own limit stays at its default, far above any MaxLength:
+    // it would cut whatever reaches it, where the box must see the whole text.
+    connect(this, &QLineEdit::textChanged, this, &TextBox::textWasChanged);
+}
+
+void TextBox::textWasChanged(const QString& now)
+{
+    if (m_restoring)
+        return;
+    // The paths the box does not check beforehand (QLineEdit::setText from
+    // an accessibility tool, among others) are caught here, after the fact.
+    if (!m_settingText && m_maxLength > 0 && now.size() > m_maxLength) {
+        m_restoring = true;
+        setText(m_shown);
+        m_restoring = false;
+        Q_EMIT Overflow(now);
+        return;
+    }
+    m_shown = now;
+    Q_EMIT Change();
 }
 
 QString TextBox::Text() const
@@ -38,7 +51,10 @@ void TextBox::SetText(const QString& text)
     // Decided before the write: the handlers that the write raises may set
     // the text again, and each setting raises Change exactly once.
     const bool silent = text == this->text();
+    const bool outer = m_settingText;
+    m_settingText = true;
     setText(text);
+    m_settingText = outer;
     if (silent)
         Q_EMIT Change();
 }
@@ -61,9 +77,45 @@ int TextBox::MaxLength() const
 void TextBox::SetMaxLength(int n)
 {
     m_maxLength = qMax(0, n);
-    // QLineEdit's limit alone handles typing; pastes are checked before they
-    // reach it, so its silent truncation never applies to them.
-    setMaxLength(m_maxLength > 0 ? m_maxLength : UnlimitedLength);
+}
+
+bool TextBox::fitsTyped(const QKeyEvent* event) const
+{
+    // Only a printable character without Ctrl inserts anything; Ctrl+C on a
+    // full box still copies.
+    const QString typed = event->text();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shortcut = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
+    if (m_maxLength <= 0 || typed.isEmpty() || !typed.at(0).isPrint() || shortcut)
+        return true;
+    const qsizetype replaced = hasSelectedText() ? selectedText().size() : 0;
+    return text().size() - replaced + typed.size() <= m_maxLength;
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (m_maxLength > 0 && !isReadOnly() && (!event->commitString().isEmpty() || event->replacementLength() > 0)) {
+        // The text the commit would make, the way QLineEdit makes it: the
+        // selection goes, then the replacement range around the caret.
+        QString after = text();
+        qsizetype at = cursorPosition();
+        if (hasSelectedText()) {
+            at = selectionStart();
+            after.remove(at, selectedText().size());
+        }
+        at = qBound(qsizetype(0), at + event->replacementStart(), after.size());
+        after.remove(at, event->replacementLength());
+        after.insert(at, event->commitString());
+        if (after.size() > m_maxLength) {
+            // The composition ends and none of it enters the box.
+            QInputMethodEvent nothing;
+            QLineEdit::inputMethodEvent(&nothing);
+            event->accept();
+            Q_EMIT Overflow(after);
+            return;
+        }
+    }
+    QLineEdit::inputMethodEvent(event);
 }
 
 void TextBox::Paste(QClipboard::Mode mode)
@@ -167,7 +219,8 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         if (code >= 32 && code != 127) {
             QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
                                QString(QChar(static_cast<char16_t>(code))));
-            QLineEdit::keyPressEvent(&replaced);
+            if (fitsTyped(&replaced))
+                QLineEdit::keyPressEvent(&replaced);
         }
         event->accept();
         return;
@@ -175,6 +228,10 @@ void TextBox::keyPressEvent(QKeyEvent* event)
     if (code == 22 || event->matches(QKeySequence::Paste)) {
         Paste();
         event->accept();
+        return;
+    }
+    if (!fitsTyped(event)) {
+        event->accept();   // a full box takes no more typing
         return;
     }
     QLineEdit::keyPressEvent(event);

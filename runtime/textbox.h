@@ -10,9 +10,13 @@ namespace rt {
 // code of each key by reference and one Change event after every change of
 // the text, whoever made it.
 //
-// MaxLength limits typing and pasting, but a paste that would not fit is not
-// cut to fit: the box keeps its text and raises Overflow with the text the
-// paste would have made, so the window can decide what to tell the user.
+// MaxLength limits what the user puts in. A typed character that does not
+// fit is dropped, as in any text box. Text that arrives whole by any other
+// way (a paste, an input method's commit, a screen reader or another
+// accessibility tool setting the text) is never cut to fit: the box keeps
+// its text and raises Overflow with the whole text it would have held, so
+// the window can decide what to tell the user. Text the program sets with
+// SetText is not limited.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -39,20 +43,25 @@ Q_SIGNALS:
     void KeyPress(int& KeyAscii);
     // After every change of the text, by the user (typing, Backspace, Delete, cut, paste) or by code.
     void Change();
-    // A paste that would have made the text longer than MaxLength; the box kept
-    // its text. `text` is what the box would have held.
+    // Text from outside (not typed) that would have made the box longer than
+    // MaxLength; the box kept its text. `text` is what the box would have held.
     void Overflow(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void insertChecked(const QString& insertion);
+    bool fitsTyped(const QKeyEvent* event) const;
+    void textWasChanged(const QString& now);
 
     int m_maxLength = 0;
-    bool m_settingText = false;
+    bool m_settingText = false;  // SetText on the stack: the program's own text, not limited
+    bool m_restoring = false;    // putting the text back after an overflow
+    QString m_shown;             // the text of the last Change
 };
 
 }  // namespace rt

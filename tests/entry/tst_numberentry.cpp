@@ -2,10 +2,12 @@
 #include "entry/numberentry.h"
 #include "runtime/textbox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -97,6 +99,10 @@ private Q_SLOTS:
     void autoFormatOffLeavesTextAlone();
     void contextMenuPasteIsChecked_data();
     void contextMenuPasteIsChecked();
+    void otherWaysIn_data();
+    void otherWaysIn();
+    void refusalIsWithdrawnOnceTheBoxIsRight_data();
+    void refusalIsWithdrawnOnceTheBoxIsRight();
 };
 
 void TestNumberEntry::keystrokes_data()
@@ -158,6 +164,7 @@ void TestNumberEntry::keystrokes_data()
     // Clipboard shortcuts
     // Copying changes nothing, so the selection stays where it was.
     row("it ctrl+c copies", it, none, "1234{SEL0,5}{^C}", "1_234", 0, QString(), 0, "1_234");
+    row("it ctrl+c copies a full box", it, none, sixteen + "{SEL0,21}{^C}", full, 1, QString(), 0, full);
     row("it x11 ctrl+c copies", it, none, "1234{SEL0,5}{x^C}", "1_234", 0, QString(), 0, "1_234");
     row("it ctrl+x cuts and regroups", it, none, "12345{SEL0,2}{^X}", "345", 0, QString(), End, "12");
     row("it x11 ctrl+x cuts", it, none, "12345{SEL3,3}{x^X}", "12", 0, QString(), End, "345");
@@ -331,6 +338,84 @@ void TestNumberEntry::contextMenuPasteIsChecked()
 
     QCOMPARE(h.box.Text(), text);
     QCOMPARE(h.messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+// Text that comes in whole by another way than the keyboard or the clipboard:
+// an input method's commit, or an accessibility tool setting the box's text.
+// The box starts holding "5".
+void TestNumberEntry::otherWaysIn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("esegui");
+    QTest::addColumn<QString>("message");
+
+    for (const char* path : {"input method", "accessibility"}) {
+        const QString p = QString::fromLatin1(path);
+        // Cut to the box's 21 characters it would read 1.234.567.890.123.456.
+        QTest::addRow("%s: 19 digits refused whole", path) << p << "1.234.567.890.123.456.789" << "5" << 0 << TooMany;
+        QTest::addRow("%s: grouped number", path) << p << "1.234.567" << "1.234.567" << 0 << QString();
+        QTest::addRow("%s: plain digits regrouped", path) << p << "1234567" << "1.234.567" << 0 << QString();
+        QTest::addRow("%s: sixteen digits run esegui", path) << p << "9007199254740993" << "9.007.199.254.740.993" << 1 << QString();
+        QTest::addRow("%s: long but fits regrouped", path) << p << "1.2.3.4.5.6.7.8.9.0.1.2" << "123.456.789.012" << 0 << QString();
+        QTest::addRow("%s: letters refused", path) << p << "12a" << "5" << 0 << Invalid;
+        QTest::addRow("%s: english grouping refused", path) << p << "1,234" << "5" << 0 << Invalid;
+    }
+}
+
+void TestNumberEntry::otherWaysIn()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    QFETCH(int, esegui);
+    QFETCH(QString, message);
+
+    Harness h(QLocale(QStringLiteral("it_IT")));
+    QTest::keyClick(&h.box, '5');
+    if (path == QLatin1String("input method")) {
+        // The whole box selected, as a handwriting or voice input would replace it.
+        h.box.selectAll();
+        QInputMethodEvent event;
+        event.setCommitString(input);
+        QApplication::sendEvent(&h.box, &event);
+    } else {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&h.box);
+        QVERIFY(iface);
+        iface->setText(QAccessible::Value, input);
+    }
+
+    QCOMPARE(h.box.Text(), text);
+    QCOMPARE(h.esegui, esegui);
+    QCOMPARE(h.messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+// After a refusal the message stands until the box takes an acceptable text;
+// then an empty message withdraws it. "12a" is on the clipboard.
+void TestNumberEntry::refusalIsWithdrawnOnceTheBoxIsRight_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString sixteen = QStringLiteral("1234567890123456");
+    QTest::newRow("no refusal: nothing to withdraw") << "123{BS}4" << QStringList{};
+    QTest::newRow("a digit typed after the refusal") << "5{^V}6" << QStringList{Invalid, QString()};
+    QTest::newRow("the box emptied") << "5{^V}{BS}" << QStringList{Invalid, QString()};
+    QTest::newRow("a discarded key changes nothing") << "5{^V}a{ESC}" << QStringList{Invalid};
+    QTest::newRow("a digit dropped by a full box") << sixteen + "{^V}7" << QStringList{Invalid};
+    QTest::newRow("a second refusal") << "5{^V}{^V}" << QStringList{Invalid, Invalid};
+    QTest::newRow("withdrawn once only") << "5{^V}67" << QStringList{Invalid, QString()};
+}
+
+void TestNumberEntry::refusalIsWithdrawnOnceTheBoxIsRight()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, messages);
+    Harness h(QLocale(QStringLiteral("it_IT")));
+    QApplication::clipboard()->setText(QStringLiteral("12a"));
+    play(&h.box, keys);
+    QCOMPARE(h.messages, messages);
 }
 
 QTEST_MAIN(TestNumberEntry)

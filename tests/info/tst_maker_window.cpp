@@ -11,6 +11,7 @@
 #include "runtime/twips.h"
 #include "support/fake_platform.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -249,6 +250,45 @@ private Q_SLOTS:
         QCOMPARE(launched[0].first, w->winId());
         QCOMPARE(w->TargetPath, target);
         QTest::mouseRelease(site ? w->lbSito : w->lbMail, Qt::MouseButton(button), {}, at);
+    }
+
+    // Screen readers meet the two links as links, hear where they lead, and
+    // can press them; the letterhead's other labels stay plain text.
+    void linksForScreenReaders_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("site") << true << "www.example.com";
+        QTest::newRow("mail") << false << "mailto:info@example.com";
+    }
+
+    void linksForScreenReaders()
+    {
+        QFETCH(bool, site);
+        QFETCH(QString, target);
+        InfZormel* w = loaded();
+        rt::Label* link = site ? w->lbSito : w->lbMail;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Link);
+        QCOMPARE(iface->text(QAccessible::Name), link->Caption());
+        QCOMPARE(iface->text(QAccessible::Description), target);
+        QVERIFY(iface->state().linked);
+        QAccessibleActionInterface* actions = iface->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(launched.size(), 1);
+        QCOMPARE(launched[0].second, target);
+        QCOMPARE(w->TargetPath, target);
+
+        for (rt::Label* plain : {w->Lb_adp[0], w->lbIndirizzo, w->Label3[0], w->Label3[1], w->Lb_cr}) {
+            QAccessibleInterface* other = QAccessible::queryAccessibleInterface(plain);
+            QCOMPARE(other->role(), QAccessible::StaticText);
+            QCOMPARE(other->text(QAccessible::Name), plain->Caption());
+            QVERIFY(other->actionInterface()->actionNames().isEmpty());
+        }
     }
 
     void shellLaunchLoadsTheWindowHiddenOnce()

@@ -1,5 +1,6 @@
 // The main window offscreen: start-up state, layout, ESEGUI into the list,
-// MEMORIZZA onto the clipboard, the hover rules and the ways out.
+// MEMORIZZA onto the clipboard, the message label, what screen readers are
+// told, the hover rules and the ways out.
 
 #include "entry/numberentry.h"
 #include "info/maker_window.h"
@@ -13,14 +14,18 @@
 #include "support/event_loop.h"
 #include "support/fake_platform.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using kelvaro::Kelvaro;
@@ -32,6 +37,17 @@ QStringList entries(const rt::ListBox* list)
     for (int i = 0; i < list->ListCount(); ++i)
         out << list->List(i);
     return out;
+}
+
+const QString Memorizzata = QStringLiteral("Lista memorizzata negli appunti di Windows");
+const QString Invalid = QStringLiteral("Numero non valido");
+const QString TooMany = QStringLiteral("Numero non valido: al massimo 16 cifre");
+
+bool hasRelation(QAccessibleInterface* iface, QAccessible::Relation relation, QObject* other)
+{
+    const auto relations = iface->relations(relation);
+    return std::any_of(relations.begin(), relations.end(),
+                       [other](const auto& r) { return r.first && r.first->object() == other; });
 }
 
 }  // namespace
@@ -252,6 +268,141 @@ private Q_SLOTS:
         QCOMPARE(w->lbMess->Caption(), QStringLiteral("Lista memorizzata negli appunti di Windows"));
         w->Cmd_Click(2);
         QCOMPARE(rt::Clipboard::GetText(), QStringLiteral("97"));
+    }
+
+    // One step per entry, lbMess checked after each. Steps: type:DIGITS,
+    // paste:TEXT (Ctrl+V), commit:TEXT (an input method), bs, empty (all
+    // selected, Backspace), enter, esegui (the button), mem (MEMORIZZA).
+    void messageLabel_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("captions");
+        const QString none;
+        const QString sixteen = QStringLiteral("1234567890123456");
+
+        QTest::newRow("refused, corrected by typing")
+            << QStringList{"type:5", "paste:12a", "type:6"} << QStringList{none, Invalid, none};
+        QTest::newRow("refused, box emptied")
+            << QStringList{"type:5", "paste:12a", "bs"} << QStringList{none, Invalid, none};
+        QTest::newRow("refused into the empty box, Enter")
+            << QStringList{"paste:12a", "enter"} << QStringList{Invalid, none};
+        QTest::newRow("refused, ESEGUI on the number still there")
+            << QStringList{"type:360", "paste:12a", "esegui"} << QStringList{none, Invalid, none};
+        QTest::newRow("MEMORIZZA message back after typing")
+            << QStringList{"type:360", "enter", "mem", "paste:12a", "type:1"}
+            << QStringList{none, none, Memorizzata, Invalid, Memorizzata};
+        QTest::newRow("MEMORIZZA message back after emptying")
+            << QStringList{"type:360", "mem", "paste:x", "empty"} << QStringList{none, Memorizzata, Invalid, Memorizzata};
+        QTest::newRow("MEMORIZZA message back on Enter in the empty box")
+            << QStringList{"mem", "paste:12a", "enter"} << QStringList{Memorizzata, Invalid, Memorizzata};
+        QTest::newRow("the next good ESEGUI keeps the MEMORIZZA message")
+            << QStringList{"type:360", "mem", "paste:12a", "type:1", "enter"}
+            << QStringList{none, Memorizzata, Invalid, Memorizzata, Memorizzata};
+        QTest::newRow("discarded keys leave the refusal")
+            << QStringList{"type:5", "paste:12a", "type:a", "type:-"} << QStringList{none, Invalid, Invalid, Invalid};
+        QTest::newRow("a digit dropped by the full box leaves the refusal")
+            << QStringList{"type:" + sixteen, "paste:12a", "type:7"} << QStringList{none, Invalid, Invalid};
+        QTest::newRow("two refusals, then the MEMORIZZA message")
+            << QStringList{"mem", "paste:12a", "paste:12345678901234567", "type:1"}
+            << QStringList{Memorizzata, Invalid, TooMany, Memorizzata};
+        QTest::newRow("MEMORIZZA during a refusal replaces it")
+            << QStringList{"type:5", "paste:12a", "mem", "type:6"} << QStringList{none, Invalid, Memorizzata, Memorizzata};
+        QTest::newRow("input method's 19 digits refused, corrected")
+            << QStringList{"mem", "commit:1.234.567.890.123.456.789", "type:7"} << QStringList{Memorizzata, TooMany, Memorizzata};
+    }
+
+    void messageLabel()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, captions);
+        QCOMPARE(steps.size(), captions.size());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString step = steps.at(i);
+            const QString arg = step.section(u':', 1);
+            if (step.startsWith(QLatin1String("type:"))) {
+                QTest::keyClicks(w->Text1, arg);
+            } else if (step.startsWith(QLatin1String("paste:"))) {
+                QApplication::clipboard()->setText(arg);
+                QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
+            } else if (step.startsWith(QLatin1String("commit:"))) {
+                QInputMethodEvent commit;
+                commit.setCommitString(arg);
+                QApplication::sendEvent(w->Text1, &commit);
+            } else if (step == QLatin1String("bs")) {
+                QTest::keyClick(w->Text1, Qt::Key_Backspace);
+            } else if (step == QLatin1String("empty")) {
+                w->Text1->selectAll();
+                QTest::keyClick(w->Text1, Qt::Key_Backspace);
+                QCOMPARE(w->Text1->Text(), QString());
+            } else if (step == QLatin1String("enter")) {
+                QTest::keyClick(w->Text1, Qt::Key_Return);
+            } else if (step == QLatin1String("esegui")) {
+                QTest::mouseClick(w->Cmd[1], Qt::LeftButton);
+            } else if (step == QLatin1String("mem")) {
+                QTest::mouseClick(w->Cmd[2], Qt::LeftButton);
+            } else {
+                QFAIL(qPrintable(step));
+            }
+            QVERIFY2(w->lbMess->Caption() == captions.at(i),
+                     qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, w->lbMess->Caption())));
+        }
+    }
+
+    void screenReadersNameEveryControl()
+    {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w->Text1);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->List1);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Numero"));
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Fattori primi"));
+        QCOMPARE(list->role(), QAccessible::List);
+        // Each label is linked to the control it names, both ways where Qt allows.
+        QVERIFY(hasRelation(box, QAccessible::Label, w->Label1[0]));
+        QVERIFY(hasRelation(QAccessible::queryAccessibleInterface(w->Label1[0]), QAccessible::Labelled, w->Text1));
+        QVERIFY(hasRelation(QAccessible::queryAccessibleInterface(w->Label1[1]), QAccessible::Labelled, w->List1));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->lbMess)->role(), QAccessible::StatusBar);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->lbVersion[0])->role(), QAccessible::StaticText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->lbVersion[0])->text(QAccessible::Name), QStringLiteral("Versione 9.1.23"));
+
+        const QList<QWidget*> controls = w->Client->findChildren<QWidget*>();
+        int focusable = 0;
+        for (QWidget* c : controls) {
+            if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w.get()) || c->parentWidget() != w->Client)
+                continue;
+            ++focusable;
+            QVERIFY2(!QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name).isEmpty(), c->metaObject()->className());
+        }
+        QCOMPARE(focusable, 5);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->Cmd[2])->text(QAccessible::Name), QStringLiteral("MEMORIZZA"));
+    }
+
+    void factorListDescribedInWords_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("360") << "360" << "2 alla terza, 3 al quadrato, 5";
+        QTest::newRow("65536") << "65536" << "2 elevato alla 16";
+        QTest::newRow("1001") << "1001" << "7, 11, 13";
+        QTest::newRow("1") << "1" << "nessun fattore primo";
+        QTest::newRow("16 nines") << "9999999999999999" << "3 al quadrato, 11, 17, 73, 101, 137, 5882353";
+    }
+
+    void factorListDescribedInWords()
+    {
+        QFETCH(QString, digits);
+        QFETCH(QString, spoken);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->List1);
+        QCOMPARE(list->text(QAccessible::Description), QString());
+        typeNumber(digits);
+        if (digits.size() < 16)
+            QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(list->text(QAccessible::Description), spoken);
+
+        // A refused text leaves the last run, and its description, in place.
+        QApplication::clipboard()->setText(QStringLiteral("12a"));
+        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(list->text(QAccessible::Description), spoken);
     }
 
     void memorizzaOfAnEmptyListLeavesAnEmptyClipboard()

@@ -1,0 +1,73 @@
+#include "runtime/palette.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+double RelativeLuminance(const QColor& colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool IsDarkPalette(const QPalette& palette)
+{
+    // Dark red RGB(128, 0, 0), the lightest colour the layouts write straight
+    // on a window's surface, stands out 4.5:1 only from surfaces this light.
+    constexpr double DarkestSurface = 0.3815;
+    const double surface = RelativeLuminance(palette.color(QPalette::Active, QPalette::Window));
+    return surface < DarkestSurface || RelativeLuminance(palette.color(QPalette::Active, QPalette::WindowText)) > surface;
+}
+
+QPalette LightFormPalette()
+{
+    const QColor surface(240, 240, 240);
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    //               windowText, button, light, dark, mid, text, brightText, base, window
+    QPalette p(black, surface, white, QColor(160, 160, 160), QColor(160, 160, 160), black, white, white, surface);
+    p.setColor(QPalette::Midlight, QColor(227, 227, 227));
+    p.setColor(QPalette::Shadow, QColor(105, 105, 105));
+    p.setColor(QPalette::AlternateBase, QColor(246, 246, 246));
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, black);
+    p.setColor(QPalette::PlaceholderText, QColor(109, 109, 109));
+    p.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    p.setColor(QPalette::HighlightedText, white);
+    p.setColor(QPalette::Link, QColor(0, 0, 255));
+    p.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+    const QColor greyed(120, 120, 120);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, greyed);
+    p.setColor(QPalette::Disabled, QPalette::Base, surface);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(200, 200, 200));
+    return p;
+}
+
+void KeepLightPalette(QWidget* window)
+{
+    if (window && IsDarkPalette(QApplication::palette()))
+        window->setPalette(LightFormPalette());
+}
+
+}  // namespace rt

@@ -1,0 +1,36 @@
+#pragma once
+
+// The layouts fix some colours (dark red and navy labels, light grey and pale
+// yellow surfaces) and leave the rest to the system, on the understanding that
+// the system draws dark text on a light surface. A dark desktop palette breaks
+// that: navy on charcoal, light system text on a fixed light grey. A window
+// whose layout fixes colours therefore keeps a light palette whenever the
+// desktop's is dark; under a light desktop palette it is left untouched.
+
+#include <QColor>
+#include <QPalette>
+
+class QWidget;
+
+namespace rt {
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white), as the
+// contrast guidelines for text define it.
+double RelativeLuminance(const QColor& colour);
+// (L1 + 0.05) / (L2 + 0.05), the lighter colour's luminance over the darker's:
+// 1 for equal colours, 21 for black on white.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// True when the palette draws light text on its window surface, or a surface
+// too dark for the layouts' dark red and navy (a mid grey already is).
+bool IsDarkPalette(const QPalette& palette);
+
+// The light palette the layouts' colours were chosen for: black text on a
+// light grey surface, white fields, a blue selection.
+QPalette LightFormPalette();
+
+// Gives `window` the light palette when the application's palette is dark.
+// Decided as the window is built: call it before showing the window.
+void KeepLightPalette(QWidget* window);
+
+}  // namespace rt

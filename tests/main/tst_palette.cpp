@@ -1,0 +1,284 @@
+// The three windows under desktop colour schemes (qt6ct's, with the Fusion
+// style), set before the windows are built. Under a dark scheme every text
+// must stand out from what is behind it; under a light one every colour is
+// the layout's, or the system's where the layout names none.
+
+#include "info/about_window.h"
+#include "info/maker_window.h"
+#include "main/kelvaro.h"
+#include "runtime/controls.h"
+#include "runtime/fonts.h"
+#include "runtime/form.h"
+#include "runtime/palette.h"
+#include "support/fake_platform.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QtTest>
+
+#include <memory>
+
+using kelvaro::frmAbout;
+using kelvaro::InfZormel;
+using kelvaro::Kelvaro;
+
+namespace {
+
+// A qt6ct colour scheme: one colour per palette role, in the roles' order.
+QPalette scheme(const QString& name)
+{
+    if (name == QLatin1String("fusion"))
+        return std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))->standardPalette();
+    const QString path = QStringLiteral(KELVARO_QT6CT_COLORS "/%1.conf").arg(name);
+    const QSettings conf(path, QSettings::IniFormat);
+    QPalette palette;
+    const std::pair<QPalette::ColorGroup, const char*> groups[] = {
+        {QPalette::Active, "ColorScheme/active_colors"},
+        {QPalette::Inactive, "ColorScheme/inactive_colors"},
+        {QPalette::Disabled, "ColorScheme/disabled_colors"},
+    };
+    for (const auto& [group, key] : groups) {
+        const QStringList colours = conf.value(QLatin1String(key)).toStringList();
+        if (colours.size() < QPalette::NColorRoles)
+            qFatal("%s: no colour scheme", qPrintable(path));
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            palette.setColor(group, QPalette::ColorRole(role), QColor::fromString(colours.at(role).trimmed()));
+    }
+    return palette;
+}
+
+// What a label without a background of its own is painted on: the nearest
+// widget that fills its background, or the window.
+QColor backdrop(const QWidget* w)
+{
+    while (!w->autoFillBackground() && !w->isWindow())
+        w = w->parentWidget();
+    return w->palette().color(QPalette::Active, w->backgroundRole());
+}
+
+QColor colour(const QWidget* w, QPalette::ColorRole role) { return w->palette().color(QPalette::Active, role); }
+
+// Large text as the contrast guidelines count it: 18 pt, or 14 pt bold.
+bool isLarge(const QFont& f) { return f.pointSizeF() >= 18 || (f.bold() && f.pointSizeF() >= 14); }
+
+struct Sample {
+    QString what;
+    QColor text;
+    QColor behind;
+    bool large = false;
+};
+
+// Every text a window shows, with the colours it is painted in. Labels count
+// even while empty: the message labels fill later in the same colours.
+QList<Sample> textsOf(QWidget* window)
+{
+    QList<Sample> out;
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (w->window() != window || !w->isVisibleTo(window))
+            continue;
+        const QString what = window->windowTitle() + QStringLiteral(" / ") + QString::fromLatin1(w->metaObject()->className());
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (!label->pixmap().isNull())
+                continue;
+            out.append({what + QStringLiteral(" \"") + label->text() + u'"', colour(w, w->foregroundRole()), backdrop(w),
+                        isLarge(label->font())});
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            out.append({what + QStringLiteral(" \"") + button->text() + u'"', colour(w, QPalette::ButtonText),
+                        colour(w, QPalette::Button), false});
+        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) {
+            out.append({what, colour(w, QPalette::Text), colour(w, QPalette::Base), false});
+        } else if (qobject_cast<QMenuBar*>(w)) {
+            // Styles draw the bar's items in either role.
+            out.append({what + QStringLiteral(" (window text)"), colour(w, QPalette::WindowText), colour(w, QPalette::Window), false});
+            out.append({what + QStringLiteral(" (button text)"), colour(w, QPalette::ButtonText), colour(w, QPalette::Window), false});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestPalette : public QObject {
+    Q_OBJECT
+
+    fake::Platform platform;
+    std::unique_ptr<Kelvaro> main;
+    frmAbout* about = nullptr;
+    InfZormel* maker = nullptr;
+    QString built;  // the scheme the windows were built under
+
+    void buildUnder(const QString& name)
+    {
+        if (built == name)
+            return;
+        closeAll();
+        QApplication::setPalette(scheme(name));
+        main = std::make_unique<Kelvaro>();
+        rt::SetStartupForm(main.get());
+        main->Form_Load();
+        main->show();
+        about = kelvaro::AboutForm().Get();
+        about->show();
+        maker = kelvaro::InfZormelForm().Get();
+        maker->show();
+        built = name;
+    }
+
+    void closeAll()
+    {
+        rt::Form::UnloadAll();
+        rt::SetStartupForm(nullptr);
+        main.reset();
+        about = nullptr;
+        maker = nullptr;
+        built.clear();
+    }
+
+    QWidget* control(const QString& key) const
+    {
+        const QHash<QString, QWidget*> controls = {
+            {QStringLiteral("main lbVersion(0)"), main->lbVersion[0]},
+            {QStringLiteral("main lbVersion(1)"), main->lbVersion[1]},
+            {QStringLiteral("main Label1(0)"), main->Label1[0]},
+            {QStringLiteral("main lbMess"), main->lbMess},
+            {QStringLiteral("about lblTitle"), about->lblTitle},
+            {QStringLiteral("about lblVersion"), about->lblVersion},
+            {QStringLiteral("about Label1"), about->Label1},
+            {QStringLiteral("about lblDescription"), about->lblDescription},
+            {QStringLiteral("about Lb_cr"), about->Lb_cr},
+            {QStringLiteral("about picIcon"), about->picIcon},
+            {QStringLiteral("maker client"), maker->Client()},
+            {QStringLiteral("maker Picture1"), maker->Picture1},
+            {QStringLiteral("maker Frame1"), maker->Frame1},
+            {QStringLiteral("maker Lb_adp(0)"), maker->Lb_adp[0]},
+            {QStringLiteral("maker Lb_adp(1)"), maker->Lb_adp[1]},
+            {QStringLiteral("maker Lb_adp(3)"), maker->Lb_adp[3]},
+            {QStringLiteral("maker Lb_adp(4)"), maker->Lb_adp[4]},
+            {QStringLiteral("maker lbIndirizzo"), maker->lbIndirizzo},
+            {QStringLiteral("maker Lb_dati"), maker->Lb_dati},
+            {QStringLiteral("maker Label3(1)"), maker->Label3[1]},
+            {QStringLiteral("maker lbMail"), maker->lbMail},
+            {QStringLiteral("maker lbSito"), maker->lbSito},
+            {QStringLiteral("maker Lb_cr"), maker->Lb_cr},
+        };
+        return controls.value(key);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        rt::InstallFontSubstitutions();
+    }
+
+    void cleanupTestCase() { closeAll(); }
+
+    void contrastUnderDarkSchemes_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("darker") << "darker";
+        QTest::newRow("waves") << "waves";
+        // Dark text, but on a mid grey too dark for the layouts' dark red and navy.
+        QTest::newRow("dusk") << "dusk";
+    }
+
+    void contrastUnderDarkSchemes()
+    {
+        QFETCH(QString, scheme);
+        QVERIFY(rt::IsDarkPalette(::scheme(scheme)));
+        buildUnder(scheme);
+        QStringList failures;
+        // Labels, buttons, the box, the list and the menu bar's two roles.
+        const std::pair<QWidget*, int> windows[] = {{main.get(), 12}, {about, 7}, {maker, 13}};
+        for (const auto& [window, texts] : windows) {
+            const QList<Sample> samples = textsOf(window);
+            QCOMPARE(samples.size(), texts);
+            for (const Sample& s : samples) {
+                const double ratio = rt::ContrastRatio(s.text, s.behind);
+                const double floor = s.large ? 3.0 : 4.5;
+                if (ratio < floor)
+                    failures << QStringLiteral("%1: %2 on %3 is %4:1, below %5:1")
+                                    .arg(s.what, s.text.name(), s.behind.name())
+                                    .arg(ratio, 0, 'f', 2)
+                                    .arg(floor, 0, 'f', 1);
+            }
+        }
+        for (const QString& f : failures)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 texts below the floor").arg(failures.size())));
+    }
+
+    void layoutColoursUnderLightSchemes_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QColor>("text");    // invalid: the scheme's window text
+        QTest::addColumn<QColor>("behind");  // invalid: the scheme's window colour
+
+        const QColor system;
+        const QColor darkRed(128, 0, 0);
+        const QColor navy(0, 0, 128);
+        const QColor teal(0, 128, 128);
+        const QColor grey(224, 224, 224);
+        const QList<std::tuple<const char*, QColor, QColor>> table = {
+            {"main lbVersion(0)", darkRed, system},
+            {"main lbVersion(1)", navy, system},
+            {"main Label1(0)", system, system},
+            {"main lbMess", system, system},
+            {"about lblTitle", darkRed, system},
+            {"about lblVersion", navy, system},
+            {"about Label1", navy, system},
+            {"about lblDescription", QColor(0, 0, 0), system},
+            {"about Lb_cr", system, system},
+            {"about picIcon", QColor(), QColor(255, 255, 192)},
+            {"maker client", QColor(), grey},
+            {"maker Picture1", QColor(), QColor(236, 244, 187)},
+            {"maker Frame1", QColor(), grey},
+            {"maker Lb_adp(0)", teal, grey},
+            {"maker Lb_adp(1)", teal, grey},
+            {"maker Lb_adp(3)", teal, grey},
+            {"maker Lb_adp(4)", teal, QColor(236, 244, 187)},
+            {"maker lbIndirizzo", system, grey},
+            {"maker Lb_dati", system, grey},
+            {"maker Label3(1)", system, grey},
+            {"maker lbMail", navy, grey},
+            {"maker lbSito", navy, grey},
+            {"maker Lb_cr", system, grey},
+        };
+        for (const char* name : {"fusion", "airy", "simple", "sand", "ia_ora"}) {
+            for (const auto& [key, text, behind] : table)
+                QTest::addRow("%s: %s", name, key) << QString::fromLatin1(name) << QString::fromLatin1(key) << text << behind;
+        }
+    }
+
+    void layoutColoursUnderLightSchemes()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, control);
+        QFETCH(QColor, text);
+        QFETCH(QColor, behind);
+        buildUnder(scheme);
+        const QPalette desktop = ::scheme(scheme);
+        QVERIFY(!rt::IsDarkPalette(desktop));
+        QWidget* w = this->control(control);
+        QVERIFY(w);
+        const bool surface = !qobject_cast<QLabel*>(w) || !static_cast<QLabel*>(w)->pixmap().isNull();
+        if (!surface)
+            QCOMPARE(colour(w, QPalette::WindowText), text.isValid() ? text : desktop.color(QPalette::Active, QPalette::WindowText));
+        const QColor under = surface ? colour(w, QPalette::Window) : backdrop(w);
+        QCOMPARE(under, behind.isValid() ? behind : desktop.color(QPalette::Active, QPalette::Window));
+        if (surface)
+            QVERIFY(w->autoFillBackground());
+    }
+};
+
+QTEST_MAIN(TestPalette)
+#include "tst_palette.moc"
