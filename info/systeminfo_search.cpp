@@ -116,7 +116,7 @@ void SystemInfoSearch::search()
             firstOpen_ = std::min(firstOpen_, levels_.size());
             continue;
         }
-        const Entry entry = levels_[top].entries[levels_[top].next++];
+        const Entry entry = std::move(levels_[top].entries[levels_[top].next++]);
         setPath(top, entry);
         // The last subdirectory is open now: its parent is not needed again.
         if (levels_[top].next == levels_[top].entries.size())

@@ -1,6 +1,7 @@
 // "? &Sistema" when the registry does not lead to the program: the search
 // below "C:\Programmi" on a temporary drive C:. Shell launches and message
-// boxes are recorded instead of made.
+// boxes are recorded instead of made; the file system's calls and the yields
+// are counted, which shows what a search costs without timing it.
 
 #include "info/launch_system_info.h"
 #include "info/systeminfo_search.h"
@@ -47,14 +48,14 @@ private Q_SLOTS:
 private:
     // Entries "d:path" directory, "f:path" empty file, "l:path=>target"
     // directory link, "x:path" a directory no one may read; paths relative
-    // to drive C:, "%xx" a byte of a name (so "%FF" is no text), "\\" a
-    // backslash inside a name.
+    // to drive C:, "%xx" a byte of a name (so "%FF" is no text), and a
+    // backslash is part of a name.
     bool build(const QStringList& tree);
     void makeFile(const QString& relative);
     rt::native::Path local(const QString& relative) const;
     static bool makeDirectories(const rt::native::Path& path);
-    // Counts dirHidden's changes. The recorder runs after the search's own
-    // handler, so the path it sees is the last one set in that subtree.
+    // Records dirHidden's changes. The recorder runs after the search's own
+    // handler, which sets no path itself: it sees the directory just set.
     void recordChanges(SystemInfoSearch& s);
 
     // The search launches through the shell like its window does.
