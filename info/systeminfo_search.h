@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace kelvaro {
@@ -39,6 +40,8 @@ namespace kelvaro {
 class SystemInfoSearch : public QObject {
     Q_OBJECT
 public:
+    // shellLaunch starts what the registry names; owner, the window, owns the
+    // start of the file found and the message box (none when null).
     explicit SystemInfoSearch(ShellLaunch shellLaunch, QWidget* owner = nullptr);
     ~SystemInfoSearch() override;
 
