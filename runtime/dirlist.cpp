@@ -3,10 +3,7 @@
 #include "runtime/drive.h"
 #include "runtime/platform.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace rt {
@@ -27,6 +24,7 @@ QString normalized(QString path)
 DirListBox::DirListBox(QObject* parent)
     : QObject(parent)
     , path_(QStringLiteral("C:\\"))
+    , local_(Drive::toLocal(path_))
 {
 }
 
@@ -35,11 +33,17 @@ QString DirListBox::Path() const { return path_; }
 void DirListBox::SetPath(const QString& path)
 {
     const QString p = normalized(path);
-    if (p == path_)
+    SetPath(p, Drive::toLocal(p));
+}
+
+void DirListBox::SetPath(const QString& shown, const std::string& local)
+{
+    if (shown == path_ && local == local_)
         return;
-    path_ = p;
+    path_ = shown;
+    local_ = local;
     loaded_ = false;
-    load();
+    entries_.clear();
     Q_EMIT Change();
 }
 
@@ -57,6 +61,8 @@ QString DirListBox::List(int i) const
 
 void DirListBox::Refresh() { loaded_ = false; }
 
+bool DirListBox::ListsBefore(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+
 void DirListBox::load() const
 {
     if (loaded_)
@@ -64,14 +70,15 @@ void DirListBox::load() const
     loaded_ = true;
     entries_.clear();
     // A missing or unreadable directory simply has no entries.
-    std::vector<std::string> native;
-    CurrentPlatform().FileSystem().ListSubdirectories(Drive::toLocal(path_), native);
+    native::FileSystem& fileSystem = CurrentPlatform().FileSystem();
+    std::vector<native::Subdirectory> found;
+    if (const native::DirectoryPtr dir = fileSystem.OpenDirectory(local_))
+        fileSystem.ListSubdirectories(*dir, found);
     QStringList names;
-    names.reserve(static_cast<qsizetype>(native.size()));
-    for (const std::string& name : native)
-        names.append(QFile::decodeName(QByteArray::fromStdString(name)));
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    names.reserve(static_cast<qsizetype>(found.size()));
+    for (const native::Subdirectory& entry : found)
+        names.append(Drive::shownName(entry.name));
+    std::stable_sort(names.begin(), names.end(), &DirListBox::ListsBefore);
     const QString prefix = path_.endsWith(QLatin1Char('\\')) ? path_ : path_ + QLatin1Char('\\');
     for (const QString& name : names)
         entries_.append(prefix + name);

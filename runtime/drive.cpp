@@ -29,4 +29,13 @@ native::Path Drive::toLocal(const QString& windowsPath)
 #endif
 }
 
+QString Drive::shownName(const std::string& name)
+{
+#ifdef Q_OS_WIN
+    return QString::fromLocal8Bit(name);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(name));
+#endif
+}
+
 }  // namespace rt

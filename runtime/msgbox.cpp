@@ -2,12 +2,10 @@
 
 #include "runtime/platform.h"
 
-#include <QCoreApplication>
-
 namespace rt {
 
 void MsgBox(const QString& prompt, QWidget* owner) { CurrentPlatform().MsgBox(owner, prompt); }
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void DoEvents() { CurrentPlatform().DoEvents(); }
 
 }  // namespace rt

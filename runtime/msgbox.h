@@ -9,7 +9,7 @@ namespace rt {
 // name, through the platform; returns when the user closes it.
 void MsgBox(const QString& prompt, QWidget* owner = nullptr);
 
-// Handles the events that are pending, then returns.
+// Handles the events that are pending, then returns (through the platform).
 void DoEvents();
 
 }  // namespace rt

@@ -1,11 +1,12 @@
 #include "runtime/platform.h"
 
+#include "runtime/native/program.h"
 #include "runtime/shell.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QProcess>
 
 #ifdef Q_OS_WIN
 #include "runtime/native/win32/shell_win32.h"
@@ -19,6 +20,23 @@ Platform*& replacement()
     static Platform* platform = nullptr;
     return platform;
 }
+
+#ifndef Q_OS_WIN
+void openResolved(const ShellTarget& resolved)
+{
+    switch (resolved.kind) {
+    case ShellTarget::Kind::Nothing:
+        break;
+    case ShellTarget::Kind::Url:
+    case ShellTarget::Kind::Document:
+        QDesktopServices::openUrl(resolved.url);
+        break;
+    case ShellTarget::Kind::Program:
+        native::StartProgram(resolved.file);
+        break;
+    }
+}
+#endif
 
 }  // namespace
 
@@ -49,18 +67,19 @@ void SystemPlatform::ShellExecute(WId owner, const QString& target)
     native::win32::ShellOpen(static_cast<std::uintptr_t>(owner), file.constData());
 #else
     Q_UNUSED(owner);
-    const ShellTarget resolved = ResolveShellTarget(target);
-    switch (resolved.kind) {
-    case ShellTarget::Kind::Nothing:
-        break;
-    case ShellTarget::Kind::Url:
-    case ShellTarget::Kind::Document:
-        QDesktopServices::openUrl(resolved.url);
-        break;
-    case ShellTarget::Kind::Program:
-        QProcess::startDetached(resolved.program, {});
-        break;
-    }
+    openResolved(ResolveShellTarget(target));
+#endif
+}
+
+void SystemPlatform::ShellExecuteFile(WId owner, const QString& target, const native::Path& file)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(target);
+    native::win32::ShellOpen(static_cast<std::uintptr_t>(owner), file.c_str());
+#else
+    Q_UNUSED(owner);
+    Q_UNUSED(target);
+    openResolved(ResolveShellFile(file));
 #endif
 }
 
@@ -69,5 +88,7 @@ void SystemPlatform::MsgBox(QWidget* owner, const QString& prompt)
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), prompt, QMessageBox::Ok, owner);
     box.exec();
 }
+
+void SystemPlatform::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 }  // namespace rt

@@ -1,9 +1,10 @@
 #pragma once
 
 // The one seam between the program and the machine it runs on: the
-// registry, the file system, where drive C: lies, the shell launch and the
-// message box. The program talks to the system's platform; a test replaces
-// it as a whole with SetPlatform and puts the system's back with nullptr.
+// registry, the file system, where drive C: lies, the shell launch, the
+// message box and the yield to pending events. The program talks to the
+// system's platform; a test replaces it as a whole with SetPlatform and puts
+// the system's back with nullptr.
 
 #include "runtime/native/filesystem.h"
 #include "runtime/native/registry.h"
@@ -23,8 +24,15 @@ public:
     virtual native::Path DriveRoot() = 0;
     // Opens a web or mail address, a document or a program; reports nothing.
     virtual void ShellExecute(WId owner, const QString& target) = 0;
+    // The same for a file the program found on this file system itself:
+    // `target` is the Windows form it shows, `file` the native path that is
+    // opened. A name holding a backslash, or bytes that are no text, cannot
+    // make the way back from the Windows form.
+    virtual void ShellExecuteFile(WId owner, const QString& target, const native::Path& file) = 0;
     // A message box with the OK button only; returns once it is closed.
     virtual void MsgBox(QWidget* owner, const QString& prompt) = 0;
+    // Handles the events that are pending, then returns.
+    virtual void DoEvents() = 0;
 };
 
 // The platform in use: the system's unless a test has set another.
@@ -38,7 +46,9 @@ public:
     native::FileSystem& FileSystem() override;
     native::Path DriveRoot() override;
     void ShellExecute(WId owner, const QString& target) override;
+    void ShellExecuteFile(WId owner, const QString& target, const native::Path& file) override;
     void MsgBox(QWidget* owner, const QString& prompt) override;
+    void DoEvents() override;
 };
 
 }  // namespace rt

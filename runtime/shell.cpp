@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace rt {
 
 ShellTarget ResolveShellTarget(const QString& target)
@@ -34,6 +39,7 @@ ShellTarget ResolveShellTarget(const QString& target)
     if (info.isFile() && info.isExecutable()) {
         resolved.kind = ShellTarget::Kind::Program;
         resolved.program = info.absoluteFilePath();
+        resolved.file = QFile::encodeName(resolved.program).toStdString();
     } else {
         resolved.kind = ShellTarget::Kind::Document;
         resolved.url = QUrl::fromLocalFile(local);
@@ -41,6 +47,32 @@ ShellTarget ResolveShellTarget(const QString& target)
     return resolved;
 }
 
+ShellTarget ResolveShellFile(const native::Path& file)
+{
+    ShellTarget resolved;
+#ifndef Q_OS_WIN
+    struct stat st {};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0)
+        return resolved;
+    if (S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) {
+        resolved.kind = ShellTarget::Kind::Program;
+        resolved.program = QFile::decodeName(QByteArray::fromStdString(file));
+        resolved.file = file;
+    } else {
+        resolved.kind = ShellTarget::Kind::Document;
+        resolved.url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(file)));
+    }
+#else
+    Q_UNUSED(file);
+#endif
+    return resolved;
+}
+
 void ShellExecute(WId owner, const QString& target) { CurrentPlatform().ShellExecute(owner, target); }
+
+void ShellExecuteFile(WId owner, const QString& target, const native::Path& file)
+{
+    CurrentPlatform().ShellExecuteFile(owner, target, file);
+}
 
 }  // namespace rt

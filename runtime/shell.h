@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/native/filesystem.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -12,6 +14,10 @@ namespace rt {
 //
 // On Windows this is ShellExecuteA(owner, NULL, target, NULL, "c:\\", SW_SHOWNORMAL).
 void ShellExecute(WId owner, const QString& target);
+// The shell launch of a file the program found itself: `target` is its
+// Windows form, `file` its native path, which is what opens (see
+// Platform::ShellExecuteFile).
+void ShellExecuteFile(WId owner, const QString& target, const native::Path& file);
 
 // How a target is opened off Windows: web and mail addresses by the
 // desktop's default handler (a bare "www." address gets https), an existing
@@ -22,9 +28,12 @@ void ShellExecute(WId owner, const QString& target);
 struct ShellTarget {
     enum class Kind { Nothing, Url, Program, Document };
     Kind kind = Kind::Nothing;
-    QUrl url;          // Url and Document
-    QString program;   // Program: the local path
+    QUrl url;             // Url and Document
+    QString program;      // Program: the local path
+    native::Path file;    // Program: the same as the system names it
 };
 ShellTarget ResolveShellTarget(const QString& target);
+// The same for a file named by its native path.
+ShellTarget ResolveShellFile(const native::Path& file);
 
 }  // namespace rt

@@ -4,11 +4,23 @@
 #include "runtime/native/win32/filesystem_win32.h"
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace rt::native {
+
+bool IsOneName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        if (c == '/' || c == PathSeparator || c == '\0')
+            return false;
+    }
+    return true;
+}
 
 #if !defined(_WIN32)
 namespace {
@@ -21,45 +33,106 @@ std::string lastComponent(const Path& path)
     return slash == Path::npos ? path : path.substr(slash + 1);
 }
 
+constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+class PosixDirectory final : public Directory {
+public:
+    explicit PosixDirectory(int fd)
+        : fd_(fd)
+    {
+    }
+    ~PosixDirectory() override { ::close(fd_); }
+    PosixDirectory(const PosixDirectory&) = delete;
+    PosixDirectory& operator=(const PosixDirectory&) = delete;
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+int descriptor(Directory& dir)
+{
+    const auto* posix = dynamic_cast<PosixDirectory*>(&dir);
+    return posix ? posix->fd() : -1;
+}
+
+DirectoryPtr adopt(int fd)
+{
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<PosixDirectory>(fd);
+}
+
+FileId idOf(const struct stat& st)
+{
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Every call below names at most one component relative to a descriptor the
+// caller holds, so none grows with the depth of the tree.
 class PosixFileSystem final : public FileSystem {
 public:
-    bool ListSubdirectories(const Path& dir, std::vector<std::string>& names) override
+    DirectoryPtr OpenDirectory(const Path& dir) override { return adopt(::open(dir.c_str(), DirectoryFlags)); }
+
+    DirectoryPtr OpenSubdirectory(Directory& parent, const std::string& name) override
     {
-        names.clear();
-        DIR* d = ::opendir(dir.c_str());
-        if (!d)
+        const int fd = descriptor(parent);
+        if (fd < 0 || !IsOneName(name))
+            return nullptr;
+        return adopt(::openat(fd, name.c_str(), DirectoryFlags));
+    }
+
+    std::optional<FileId> Identity(Directory& dir) override
+    {
+        struct stat st {};
+        const int fd = descriptor(dir);
+        if (fd < 0 || ::fstat(fd, &st) != 0)
+            return std::nullopt;
+        return idOf(st);
+    }
+
+    bool ListSubdirectories(Directory& dir, std::vector<Subdirectory>& entries) override
+    {
+        entries.clear();
+        const int fd = descriptor(dir);
+        // The listing gets a descriptor of its own: closedir closes it.
+        const int copy = fd < 0 ? -1 : ::openat(fd, ".", DirectoryFlags);
+        if (copy < 0)
             return false;
-        const Path prefix = !dir.empty() && dir.back() == '/' ? dir : dir + '/';
+        DIR* d = ::fdopendir(copy);
+        if (!d) {
+            ::close(copy);
+            return false;
+        }
         while (const dirent* entry = ::readdir(d)) {
             const std::string name = entry->d_name;
             if (name == "." || name == ".." || isHiddenName(name))
                 continue;
+            // Files are passed over without a look; links and unknown
+            // kinds are looked at through the link.
+            if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+                continue;
             struct stat st {};
-            if (::stat((prefix + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                names.push_back(name);
+            if (::fstatat(fd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+                entries.push_back({name, idOf(st)});
         }
         ::closedir(d);
         return true;
-    }
-
-    std::optional<FileId> Identity(const Path& path) override
-    {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
-            return std::nullopt;
-        return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    }
-
-    bool IsReadableDirectory(const Path& dir) override
-    {
-        struct stat st {};
-        return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(dir.c_str(), R_OK | X_OK) == 0;
     }
 
     bool IsNormalFile(const Path& path) override
     {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !isHiddenName(lastComponent(path));
+    }
+
+    bool IsNormalFileIn(Directory& dir, const std::string& name) override
+    {
+        struct stat st {};
+        const int fd = descriptor(dir);
+        return fd >= 0 && IsOneName(name) && !isHiddenName(name) && ::fstatat(fd, name.c_str(), &st, 0) == 0
+               && S_ISREG(st.st_mode);
     }
 };
 

@@ -1,13 +1,12 @@
 #pragma once
 
-// The file system as the program reads it: the subdirectories of a
-// directory, the identity of a directory, whether it can be read, and the
-// look-up of a normal file. Paths are native byte strings, exactly as the
-// operating system names files, so a name in any encoding can be listed,
-// entered and started. Qt-free, like the registry.
+// The file system as the program reads it: directories held open and what
+// lies in them, and the look-up of a normal file. Paths and names are native
+// byte strings, exactly as the operating system names files, so a name in any
+// encoding can be listed, entered and started. Qt-free, like the registry.
 
-#include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,22 +20,52 @@ using Path = std::string;
 struct FileId {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    auto operator<=>(const FileId&) const = default;
+    // Spelt out rather than <=>: moc cannot read <compare> when it comes first.
+    friend bool operator==(const FileId&, const FileId&) = default;
+    friend bool operator<(const FileId& a, const FileId& b)
+    {
+        return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    }
 };
+
+// A directory held open. What lies in it is reached by one name at a time,
+// relative to it: no path is resolved again from the root, so a step costs
+// the same at any depth, also past the longest path the system accepts, and
+// a name is never read as several components, whatever bytes it holds.
+// Only the file system that opened it can use it.
+class Directory {
+public:
+    virtual ~Directory() = default;
+};
+using DirectoryPtr = std::unique_ptr<Directory>;
+
+// A subdirectory as a listing gives it: its name in its directory and the
+// directory it leads to (a link's target).
+struct Subdirectory {
+    std::string name;
+    FileId id;
+};
+
+// One component of a path: not empty, not "." or "..", no separator.
+bool IsOneName(const std::string& name);
 
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // The names of the visible subdirectories of dir, links to directories
-    // included, in the order the system gives them. False when dir cannot be
-    // read; names is then empty.
-    virtual bool ListSubdirectories(const Path& dir, std::vector<std::string>& names) = 0;
-    // The directory or file a path leads to, links followed; none when it leads nowhere.
-    virtual std::optional<FileId> Identity(const Path& path) = 0;
-    virtual bool IsReadableDirectory(const Path& dir) = 0;
+    // The directory at a path; none when it cannot be read.
+    virtual DirectoryPtr OpenDirectory(const Path& dir) = 0;
+    // The subdirectory called `name` of an open directory, a link to a
+    // directory followed; none when it cannot be read or name is no IsOneName.
+    virtual DirectoryPtr OpenSubdirectory(Directory& parent, const std::string& name) = 0;
+    virtual std::optional<FileId> Identity(Directory& dir) = 0;
+    // The visible subdirectories of an open directory, links to directories
+    // included, in the order the system gives them. False when it cannot be
+    // read; entries is then empty.
+    virtual bool ListSubdirectories(Directory& dir, std::vector<Subdirectory>& entries) = 0;
     // A normal file: not a directory, not hidden (nor a system file on Windows).
     virtual bool IsNormalFile(const Path& path) = 0;
+    virtual bool IsNormalFileIn(Directory& dir, const std::string& name) = 0;
 };
 
 FileSystem& SystemFileSystem();

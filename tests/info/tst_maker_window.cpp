@@ -60,6 +60,7 @@ private Q_SLOTS:
     {
         launched.clear();
         messages.clear();
+        platform.messageOwners.clear();
     }
 
     void cleanup()
@@ -328,6 +329,20 @@ private Q_SLOTS:
         QVERIFY(!InfZormelForm().IsLoaded());
     }
 
+    // The message is the window's own: centred on it, no taskbar entry of its own.
+    void nothingFoundSaysSoOverTheWindow()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        makeTree(platform, root, 3, QStringLiteral("e"));
+
+        InfZormel* w = loaded();
+        w->cmdInfoSys_Click();
+        QCOMPARE(messages, QStringList{QStringLiteral("MSINFO32.EXE  NON TROVATO")});
+        QCOMPARE(platform.messageOwners, QList<QWidget*>{w});
+        QVERIFY(launched.isEmpty());
+    }
+
     void closingDuringASearchStopsItCleanly()
     {
         QTemporaryDir root;
@@ -367,6 +382,7 @@ private Q_SLOTS:
         QCOMPARE(launched.size(), 2);
         QCOMPARE(launched[0].second, QStringLiteral("www.example.com"));
         QCOMPARE(launched[1].second, QStringLiteral("C:\\Programmi\\d07\\e\\MSINFO32.EXE"));
+        QCOMPARE(launched[1].first, w->winId());
         QVERIFY(messages.isEmpty());
         QVERIFY(InfZormelForm().IsLoaded());
     }

@@ -1,20 +1,28 @@
 // "? &Sistema" when the registry does not lead to the program: the search
 // below "C:\Programmi" on a temporary drive C:. Shell launches and message
-// boxes are recorded instead of made.
+// boxes are recorded instead of made; the file system's calls and the yields
+// are counted, which shows what a search costs without timing it.
 
 #include "info/launch_system_info.h"
 #include "info/systeminfo_search.h"
 #include "info/sysinfo/launcher.h"
 #include "runtime/shell.h"
 #include "support/fake_platform.h"
+#include "support/native_tree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using kelvaro::SystemInfoSearch;
 
@@ -31,14 +39,23 @@ private Q_SLOTS:
     void pressAgainWhileListShowsTheRoot();
     void secondPressDuringSearchDoesNothing();
     void cancelDuringSearchUnwindsQuietly();
+    void directoryReachedAgainIsNotReadAgain();
+    void stepCostsTheSameAtAnyDepth();
+    void cancelStopsAtOnceInADeepChain();
+    void deepCombKeepsFewDirectoriesOpen();
+    void messageAndLaunchBelongToTheWindow();
 
 private:
     // Entries "d:path" directory, "f:path" empty file, "l:path=>target"
-    // directory link, "x:path" a directory no one may read; paths relative to drive C:.
+    // directory link, "x:path" a directory no one may read; paths relative
+    // to drive C:, "%xx" a byte of a name (so "%FF" is no text), and a
+    // backslash is part of a name.
     bool build(const QStringList& tree);
     void makeFile(const QString& relative);
-    // Counts dirHidden's changes. The recorder runs after the search's own
-    // handler, so the path it sees is the last one set in that subtree.
+    rt::native::Path local(const QString& relative) const;
+    static bool makeDirectories(const rt::native::Path& path);
+    // Records dirHidden's changes. The recorder runs after the search's own
+    // handler, which sets no path itself: it sees the directory just set.
     void recordChanges(SystemInfoSearch& s);
 
     // The search launches through the shell like its window does.
@@ -67,15 +84,34 @@ void TestSystemInfoSearch::init()
 void TestSystemInfoSearch::cleanup()
 {
     platform_.reset();
+    // Deeper than a path can name: QTemporaryDir could not remove it.
+    QVERIFY(fake::RemoveTree(QFile::encodeName(drive_->path()).toStdString()));
     drive_.reset();
+}
+
+rt::native::Path TestSystemInfoSearch::local(const QString& relative) const
+{
+    return (QFile::encodeName(drive_->path()) + '/' + QByteArray::fromPercentEncoding(relative.toUtf8())).toStdString();
+}
+
+bool TestSystemInfoSearch::makeDirectories(const rt::native::Path& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const rt::native::Path part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == rt::native::Path::npos)
+            return true;
+    }
 }
 
 void TestSystemInfoSearch::makeFile(const QString& relative)
 {
-    const QString local = drive_->filePath(relative);
-    QDir().mkpath(QFileInfo(local).path());
-    QFile f(local);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    const rt::native::Path file = local(relative);
+    QVERIFY(makeDirectories(file.substr(0, file.find_last_of('/'))));
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
 }
 
 bool TestSystemInfoSearch::build(const QStringList& tree)
@@ -84,16 +120,18 @@ bool TestSystemInfoSearch::build(const QStringList& tree)
         const QString what = entry.left(2);
         const QString rest = entry.mid(2);
         if (what == QLatin1String("d:")) {
-            if (!QDir().mkpath(drive_->filePath(rest)))
+            if (!makeDirectories(local(rest)))
                 return false;
         } else if (what == QLatin1String("f:")) {
             makeFile(rest);
         } else if (what == QLatin1String("l:")) {
             const QStringList parts = rest.split(QStringLiteral("=>"));
-            if (!QFile::link(drive_->filePath(parts.at(1)), drive_->filePath(parts.at(0))))
+            const rt::native::Path link = local(parts.at(0));
+            if (!makeDirectories(link.substr(0, link.find_last_of('/')))
+                || ::symlink(local(parts.at(1)).c_str(), link.c_str()) != 0)
                 return false;
         } else if (what == QLatin1String("x:")) {
-            platform_->fileSystem.unreadable.insert(QFile::encodeName(drive_->filePath(rest)).toStdString());
+            platform_->fileSystem.unreadable.insert(local(rest));
         }
     }
     return true;
@@ -107,45 +145,63 @@ void TestSystemInfoSearch::recordChanges(SystemInfoSearch& s)
 void TestSystemInfoSearch::search_data()
 {
     QTest::addColumn<QStringList>("tree");
-    QTest::addColumn<QString>("found");  // "" when nothing is found
+    QTest::addColumn<QString>("found");  // "" when nothing is found; "%xx" a byte of a name
+    QTest::addColumn<QString>("file");   // what is started: its native path below drive C:
     QTest::addColumn<int>("changes");  // how often dirHidden changed path: every directory set once
 
     QTest::newRow("directly in the root, no subdirectory visited")
         << QStringList{"d:Programmi/A", "f:Programmi/A/MSINFO32.EXE", "f:Programmi/MSINFO32.EXE"}
-        << "C:\\Programmi\\MSINFO32.EXE" << 1;
+        << "C:\\Programmi\\MSINFO32.EXE" << "Programmi/MSINFO32.EXE" << 1;
     QTest::newRow("pre-order: deep in the first before shallow in the second")
         << QStringList{"d:Programmi/A/B", "f:Programmi/A/B/MSINFO32.EXE", "d:Programmi/C", "f:Programmi/C/MSINFO32.EXE"}
-        << "C:\\Programmi\\A\\B\\MSINFO32.EXE"
+        << "C:\\Programmi\\A\\B\\MSINFO32.EXE" << "Programmi/A/B/MSINFO32.EXE"
         << 4;
     QTest::newRow("pre-order: a directory before its subdirectories")
         << QStringList{"d:Programmi/A/B", "f:Programmi/A/B/MSINFO32.EXE", "f:Programmi/A/MSINFO32.EXE"}
-        << "C:\\Programmi\\A\\MSINFO32.EXE" << 2;
+        << "C:\\Programmi\\A\\MSINFO32.EXE" << "Programmi/A/MSINFO32.EXE" << 2;
     QTest::newRow("list order ignores case")
         << QStringList{"f:Programmi/B/MSINFO32.EXE", "f:Programmi/a/MSINFO32.EXE"}
-        << "C:\\Programmi\\a\\MSINFO32.EXE" << 3;
+        << "C:\\Programmi\\a\\MSINFO32.EXE" << "Programmi/a/MSINFO32.EXE" << 3;
     QTest::newRow("link back up the tree is not followed again")
         << QStringList{"d:Programmi/A", "l:Programmi/A/loop=>Programmi", "f:Programmi/Z/MSINFO32.EXE"}
-        << "C:\\Programmi\\Z\\MSINFO32.EXE"
+        << "C:\\Programmi\\Z\\MSINFO32.EXE" << "Programmi/Z/MSINFO32.EXE"
         << 4;
     QTest::newRow("nothing in the tree")
         << QStringList{"d:Programmi/A/B", "d:Programmi/C", "f:Programmi/C/other.exe", "f:MSINFO32.EXE"}
-        << QString() << 4;
+        << QString() << QString() << 4;
     QTest::newRow("a directory named like the file is no file")
         << QStringList{"d:Programmi/MSINFO32.EXE"}
-        << QString() << 2;
-    QTest::newRow("missing root") << QStringList{"d:Programs"} << QString() << 1;
+        << QString() << QString() << 2;
+    QTest::newRow("missing root") << QStringList{"d:Programs"} << QString() << QString() << 1;
     QTest::newRow("unreadable directory skipped")
         << QStringList{"f:Programmi/A/MSINFO32.EXE", "f:Programmi/B/MSINFO32.EXE", "x:Programmi/A"}
-        << "C:\\Programmi\\B\\MSINFO32.EXE" << 3;
+        << "C:\\Programmi\\B\\MSINFO32.EXE" << "Programmi/B/MSINFO32.EXE" << 3;
+    // A name is one name: its backslashes climb nowhere.
+    QTest::newRow("backslashes in a name do not leave the tree")
+        << QStringList{"d:Programmi/x", "d:Programmi/x\\..\\..\\outside", "f:outside/MSINFO32.EXE"}
+        << QString() << QString() << 3;
+    // "sub\dir" and "sub" holding "dir" look the same in the Windows form.
+    QTest::newRow("name holding a backslash")
+        << QStringList{"d:Programmi/sub/dir", "f:Programmi/sub\\dir/MSINFO32.EXE"}
+        << "C:\\Programmi\\sub\\dir\\MSINFO32.EXE" << "Programmi/sub\\dir/MSINFO32.EXE" << 4;
+    QTest::newRow("name that is no UTF-8")
+        << QStringList{"d:Programmi/A", "f:Programmi/%FF%FE/MSINFO32.EXE"}
+        << "C:\\Programmi\\%FF%FE\\MSINFO32.EXE" << "Programmi/%FF%FE/MSINFO32.EXE" << 3;
+    QTest::newRow("a link in the tree is followed out of it")
+        << QStringList{"f:outside/MSINFO32.EXE", "l:Programmi/L=>outside"}
+        << "C:\\Programmi\\L\\MSINFO32.EXE" << "Programmi/L/MSINFO32.EXE" << 2;
 }
 
 void TestSystemInfoSearch::search()
 {
     QFETCH(QStringList, tree);
     QFETCH(QString, found);
+    QFETCH(QString, file);
     QFETCH(int, changes);
 
     QVERIFY(build(tree));
+    // The Windows form shows a byte that is no text as the system decodes it.
+    found = QFile::decodeName(QByteArray::fromPercentEncoding(found.toUtf8()));
 
     SystemInfoSearch s(shell());
     recordChanges(s);
@@ -154,15 +210,28 @@ void TestSystemInfoSearch::search()
     QCOMPARE(int(kelvaro::SysInfoFailed), 1);
     if (found.isEmpty()) {
         QVERIFY(platform_->LaunchedTargets().isEmpty());
+        QVERIFY(platform_->launchedFiles.empty());
         QCOMPARE(platform_->messages, QStringList{QStringLiteral("MSINFO32.EXE  NON TROVATO")});
     } else {
         QCOMPARE(platform_->LaunchedTargets(), QStringList{found});
+        QCOMPARE(platform_->launchedFiles, std::vector<rt::native::Path>{local(file)});
         QVERIFY(platform_->messages.isEmpty());
     }
     QCOMPARE(s.TargetPath, found);
     QCOMPARE(changes_.size(), changes);
+    QCOMPARE(int(platform_->yields), changes);  // one yield after every directory set
     QVERIFY(!s.isSearching());
     QCOMPARE(platform_->registry.OpenHandles(), 0);
+    QCOMPARE(platform_->fileSystem.openNow, 0);
+    // Nothing outside the tree was opened but through the link in it.
+    const bool viaLink = file.startsWith(QLatin1String("Programmi/L/"));
+    const rt::native::Path outside = local(QStringLiteral("outside"));
+    struct stat st {};
+    if (::stat(outside.c_str(), &st) == 0) {
+        const rt::native::FileId outsideId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        const auto& opened = platform_->fileSystem.openedIds;
+        QCOMPARE(int(std::count(opened.begin(), opened.end(), outsideId)), viaLink ? 1 : 0);
+    }
 }
 
 void TestSystemInfoSearch::registryHitMakesNoSearch()
@@ -238,8 +307,14 @@ void TestSystemInfoSearch::cancelDuringSearchUnwindsQuietly()
     QVERIFY(build({"d:Programmi/A/A1", "d:Programmi/A/A2", "d:Programmi/B", "f:Programmi/C/MSINFO32.EXE"}));
     SystemInfoSearch s(shell());
     recordChanges(s);
-    // The window closes at the first yield, which comes after A1's subtree.
-    QTimer::singleShot(0, &s, [&] { s.cancel(); });
+    // The window closes at the yield after A1 was entered, once.
+    bool closed = false;
+    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
+        if (!closed && s.dirHidden.Path() == QStringLiteral("C:\\Programmi\\A\\A1")) {
+            closed = true;
+            QTimer::singleShot(0, &s, [&] { s.cancel(); });
+        }
+    });
 
     s.cmdInfoSys_Click();
 
@@ -253,6 +328,150 @@ void TestSystemInfoSearch::cancelDuringSearchUnwindsQuietly()
     // Nothing is left over: the next press searches afresh and finds the file.
     s.cmdInfoSys_Click();
     QCOMPARE(platform_->LaunchedTargets(), QStringList{QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE")});
+}
+
+// Links back to the root and across to a sibling: every directory is opened
+// and read once, and a link costs only the entry its directory's listing gave.
+void TestSystemInfoSearch::directoryReachedAgainIsNotReadAgain()
+{
+    QStringList tree;
+    for (int i = 0; i < 20; ++i) {
+        const QString dir = QStringLiteral("Programmi/d%1").arg(i, 2, 10, QLatin1Char('0'));
+        tree << QStringLiteral("d:") + dir;
+        tree << (i < 10 ? QStringLiteral("l:%1/up=>Programmi").arg(dir) : QStringLiteral("l:%1/side=>Programmi/d00").arg(dir));
+    }
+    QVERIFY(build(tree));
+    SystemInfoSearch s(shell());
+    recordChanges(s);
+
+    s.cmdInfoSys_Click();
+
+    QCOMPARE(platform_->messages.size(), 1);
+    QCOMPARE(changes_.size(), 1 + 20 + 20);  // every directory and every link set once
+    QCOMPARE(int(platform_->yields), 1 + 20 + 20);
+    const fake::FileSystem::Calls& calls = platform_->fileSystem.calls;
+    QCOMPARE(calls.openDirectory + calls.openSubdirectory, 21LL);
+    QCOMPARE(calls.listSubdirectories, 21LL);
+    QCOMPARE(calls.entriesListed, 20LL + 20LL);
+    const auto& opened = platform_->fileSystem.openedIds;
+    QCOMPARE(std::set<rt::native::FileId>(opened.begin(), opened.end()).size(), opened.size());
+}
+
+// A chain deeper than a path can name (each level adds two bytes), the file
+// at its bottom: each level costs the same calls naming the same bytes, one
+// yield, and no more directories held open, at depth 1 as at depth 2,000.
+void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
+{
+    constexpr int depth = 2050;
+    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi"))));
+    QVERIFY(local(QStringLiteral("Programmi")).size() + 2 * depth > 4096);
+    QVERIFY(fake::MakeChain(local(QStringLiteral("Programmi")), "d", depth, "MSINFO32.EXE"));
+
+    SystemInfoSearch s(shell());
+    struct Step {
+        long long calls, bytes, yields;
+    };
+    std::vector<Step> steps;  // once each directory's path is set and the directory entered
+    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
+        const fake::FileSystem::Calls& calls = platform_->fileSystem.calls;
+        steps.push_back({calls.total(), calls.bytesNamed, platform_->yields});
+    });
+
+    s.cmdInfoSys_Click();
+
+    QCOMPARE(int(steps.size()), depth + 1);
+    // What entering the directory one level down cost.
+    const auto cost = [&](int level) {
+        return Step{steps[level + 1].calls - steps[level].calls, steps[level + 1].bytes - steps[level].bytes,
+                    steps[level + 1].yields - steps[level].yields};
+    };
+    for (int level : {1, 2, 1000, 2000, depth - 2}) {
+        QCOMPARE(cost(level).calls, cost(1).calls);
+        QCOMPARE(cost(level).bytes, cost(1).bytes);
+        QCOMPARE(cost(level).yields, 1LL);
+    }
+    QVERIFY(platform_->fileSystem.openMost <= 3);
+
+    QString shown = QStringLiteral("C:\\Programmi");
+    rt::native::Path file = local(QStringLiteral("Programmi"));
+    for (int level = 0; level < depth; ++level) {
+        shown += QStringLiteral("\\d");
+        file += "/d";
+    }
+    QCOMPARE(s.TargetPath, shown + QStringLiteral("\\MSINFO32.EXE"));
+    QCOMPARE(platform_->launchedFiles, std::vector<rt::native::Path>{file + "/MSINFO32.EXE"});
+    QVERIFY(platform_->messages.isEmpty());
+}
+
+// Closing the window deep in a chain: the search takes no further step.
+void TestSystemInfoSearch::cancelStopsAtOnceInADeepChain()
+{
+    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi"))));
+    QVERIFY(fake::MakeChain(local(QStringLiteral("Programmi")), "d", 500, "MSINFO32.EXE"));
+    SystemInfoSearch s(shell());
+    recordChanges(s);
+    long long callsAtClose = -1;
+    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
+        if (changes_.size() == 100)
+            QTimer::singleShot(0, &s, [&] {
+                s.cancel();
+                callsAtClose = platform_->fileSystem.calls.total();
+            });
+    });
+
+    s.cmdInfoSys_Click();
+
+    QCOMPARE(changes_.size(), 100);
+    QCOMPARE(platform_->fileSystem.calls.total(), callsAtClose);
+    QVERIFY(platform_->launched.isEmpty());
+    QVERIFY(platform_->messages.isEmpty());
+    QVERIFY(!s.isSearching());
+    QCOMPARE(platform_->fileSystem.openNow, 0);
+}
+
+// Every level of a comb has one more subdirectory to enter after the deep
+// one: past the budget the shallow directories are closed and opened again
+// on the way back, and the last directory of all is still reached.
+void TestSystemInfoSearch::deepCombKeepsFewDirectoriesOpen()
+{
+    constexpr int depth = 3 * int(SystemInfoSearch::OpenDirectoryBudget);
+    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi"))));
+    QVERIFY(fake::MakeChain(local(QStringLiteral("Programmi")), "d", depth));
+    QString level = QStringLiteral("Programmi");
+    for (int i = 0; i < depth; ++i) {
+        QVERIFY(QDir().mkpath(drive_->filePath(level + QStringLiteral("/e"))));
+        level += QStringLiteral("/d");
+    }
+    makeFile(QStringLiteral("Programmi/e/MSINFO32.EXE"));
+    SystemInfoSearch s(shell());
+    recordChanges(s);
+
+    s.cmdInfoSys_Click();
+
+    QCOMPARE(s.TargetPath, QStringLiteral("C:\\Programmi\\e\\MSINFO32.EXE"));
+    QCOMPARE(changes_.size(), 1 + 2 * depth);
+    QVERIFY2(platform_->fileSystem.openMost <= int(SystemInfoSearch::OpenDirectoryBudget) + 2,
+             QByteArray::number(platform_->fileSystem.openMost).constData());
+    QCOMPARE(platform_->fileSystem.openNow, 0);
+}
+
+// The message box and the start of the program found belong to the window
+// whose button started the search.
+void TestSystemInfoSearch::messageAndLaunchBelongToTheWindow()
+{
+    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi/A"))));
+    QWidget window;
+    SystemInfoSearch s(shell(), &window);
+
+    s.cmdInfoSys_Click();
+    QCOMPARE(platform_->messages, QStringList{QStringLiteral("MSINFO32.EXE  NON TROVATO")});
+    QCOMPARE(platform_->messageOwners, QList<QWidget*>{&window});
+
+    makeFile(QStringLiteral("Programmi/A/MSINFO32.EXE"));
+    s.cmdInfoSys_Click();
+    QCOMPARE(platform_->launched.size(), 1);
+    QCOMPARE(platform_->launched[0].first, window.winId());
+    QCOMPARE(platform_->messages.size(), 1);
 }
 
 QTEST_MAIN(TestSystemInfoSearch)

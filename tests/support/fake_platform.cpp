@@ -1,5 +1,10 @@
 #include "support/fake_platform.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <utility>
+
 namespace fake {
 
 namespace {
@@ -16,7 +21,32 @@ rt::native::Path withoutTrailingSlash(rt::native::Path path)
     return path;
 }
 
+rt::native::FileSystem& real() { return rt::native::SystemFileSystem(); }
+
 }  // namespace
+
+// The machine's open directory, with the path it was reached by.
+class FileSystem::Directory final : public rt::native::Directory {
+public:
+    Directory(FileSystem& owner, rt::native::DirectoryPtr inner, rt::native::Path path)
+        : owner_(owner)
+        , inner_(std::move(inner))
+        , path_(std::move(path))
+    {
+        owner_.openMost = std::max(owner_.openMost, ++owner_.openNow);
+    }
+    ~Directory() override { --owner_.openNow; }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    rt::native::Directory& inner() { return *inner_; }
+    const rt::native::Path& path() const { return path_; }
+
+private:
+    FileSystem& owner_;
+    rt::native::DirectoryPtr inner_;
+    rt::native::Path path_;
+};
 
 bool FileSystem::isLocked(const rt::native::Path& path) const
 {
@@ -33,34 +63,63 @@ bool FileSystem::isBelowLocked(const rt::native::Path& path) const
     return false;
 }
 
-bool FileSystem::ListSubdirectories(const rt::native::Path& dir, std::vector<std::string>& names)
+rt::native::DirectoryPtr FileSystem::held(rt::native::DirectoryPtr inner, rt::native::Path path)
 {
-    if (isLocked(dir) || isBelowLocked(dir)) {
-        names.clear();
-        return false;
-    }
-    return rt::native::SystemFileSystem().ListSubdirectories(dir, names);
+    if (!inner)
+        return nullptr;
+    if (const auto id = real().Identity(*inner))
+        openedIds.push_back(*id);
+    return std::make_unique<Directory>(*this, std::move(inner), std::move(path));
 }
 
-std::optional<rt::native::FileId> FileSystem::Identity(const rt::native::Path& path)
+rt::native::DirectoryPtr FileSystem::OpenDirectory(const rt::native::Path& dir)
 {
-    if (isBelowLocked(path))
-        return std::nullopt;
-    return rt::native::SystemFileSystem().Identity(path);
-}
-
-bool FileSystem::IsReadableDirectory(const rt::native::Path& dir)
-{
+    ++calls.openDirectory;
+    calls.bytesNamed += static_cast<long long>(dir.size());
     if (isLocked(dir) || isBelowLocked(dir))
-        return false;
-    return rt::native::SystemFileSystem().IsReadableDirectory(dir);
+        return nullptr;
+    return held(real().OpenDirectory(dir), withoutTrailingSlash(dir));
+}
+
+rt::native::DirectoryPtr FileSystem::OpenSubdirectory(rt::native::Directory& parent, const std::string& name)
+{
+    ++calls.openSubdirectory;
+    calls.bytesNamed += static_cast<long long>(name.size());
+    auto& from = static_cast<Directory&>(parent);
+    const rt::native::Path path = from.path() + '/' + name;
+    if (isLocked(path) || isBelowLocked(path))
+        return nullptr;
+    return held(real().OpenSubdirectory(from.inner(), name), path);
+}
+
+std::optional<rt::native::FileId> FileSystem::Identity(rt::native::Directory& dir)
+{
+    ++calls.identity;
+    return real().Identity(static_cast<Directory&>(dir).inner());
+}
+
+bool FileSystem::ListSubdirectories(rt::native::Directory& dir, std::vector<rt::native::Subdirectory>& entries)
+{
+    ++calls.listSubdirectories;
+    const bool read = real().ListSubdirectories(static_cast<Directory&>(dir).inner(), entries);
+    calls.entriesListed += static_cast<long long>(entries.size());
+    return read;
 }
 
 bool FileSystem::IsNormalFile(const rt::native::Path& path)
 {
+    ++calls.isNormalFile;
+    calls.bytesNamed += static_cast<long long>(path.size());
     if (isBelowLocked(path))
         return false;
-    return rt::native::SystemFileSystem().IsNormalFile(path);
+    return real().IsNormalFile(path);
+}
+
+bool FileSystem::IsNormalFileIn(rt::native::Directory& dir, const std::string& name)
+{
+    ++calls.isNormalFileIn;
+    calls.bytesNamed += static_cast<long long>(name.size());
+    return real().IsNormalFileIn(static_cast<Directory&>(dir).inner(), name);
 }
 
 Platform::Platform() { rt::SetPlatform(this); }
@@ -73,6 +132,12 @@ QStringList Platform::LaunchedTargets() const
     for (const auto& launch : launched)
         targets << launch.second;
     return targets;
+}
+
+void Platform::DoEvents()
+{
+    ++yields;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 }  // namespace fake

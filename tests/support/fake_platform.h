@@ -2,9 +2,10 @@
 
 // The platform the window and launcher tests run on: a registry in memory,
 // drive C: on a directory of the test's choosing, the real file system with
-// directories that can be made unreadable even for root, and shell launches
-// and message boxes recorded instead of made. Constructing one puts it in
-// place of the system's platform; destroying it puts the system's back.
+// directories that can be made unreadable even for root and every call to it
+// counted, shell launches and message boxes recorded instead of made, and
+// yields to pending events counted. Constructing one puts it in place of the
+// system's platform; destroying it puts the system's back.
 
 #include "runtime/platform.h"
 #include "support/memory_registry.h"
@@ -15,22 +16,49 @@
 #include <QStringList>
 
 #include <set>
+#include <vector>
 
 namespace fake {
 
 // The machine's file system, except below the directories in `unreadable`:
-// those cannot be listed, and nothing inside them can be reached, as for a
+// those cannot be opened, and nothing inside them can be reached, as for a
 // user without rights on them (root included, which chmod cannot stop).
 class FileSystem : public rt::native::FileSystem {
 public:
     std::set<rt::native::Path> unreadable;
 
-    bool ListSubdirectories(const rt::native::Path& dir, std::vector<std::string>& names) override;
-    std::optional<rt::native::FileId> Identity(const rt::native::Path& path) override;
-    bool IsReadableDirectory(const rt::native::Path& dir) override;
+    // How often each call was made, what the calls named and what they
+    // found: a search's cost, read without a clock.
+    struct Calls {
+        long long openDirectory = 0;
+        long long openSubdirectory = 0;
+        long long identity = 0;
+        long long listSubdirectories = 0;
+        long long isNormalFile = 0;
+        long long isNormalFileIn = 0;
+        long long entriesListed = 0;   // subdirectories the listings gave
+        long long bytesNamed = 0;      // bytes of the paths and names handed in
+        long long total() const
+        {
+            return openDirectory + openSubdirectory + identity + listSubdirectories + isNormalFile + isNormalFileIn;
+        }
+    };
+    Calls calls;
+    int openNow = 0;    // directories held open
+    int openMost = 0;
+    // What every directory opened really is (device and inode).
+    std::vector<rt::native::FileId> openedIds;
+
+    rt::native::DirectoryPtr OpenDirectory(const rt::native::Path& dir) override;
+    rt::native::DirectoryPtr OpenSubdirectory(rt::native::Directory& parent, const std::string& name) override;
+    std::optional<rt::native::FileId> Identity(rt::native::Directory& dir) override;
+    bool ListSubdirectories(rt::native::Directory& dir, std::vector<rt::native::Subdirectory>& entries) override;
     bool IsNormalFile(const rt::native::Path& path) override;
+    bool IsNormalFileIn(rt::native::Directory& dir, const std::string& name) override;
 
 private:
+    class Directory;
+    rt::native::DirectoryPtr held(rt::native::DirectoryPtr inner, rt::native::Path path);
     bool isLocked(const rt::native::Path& path) const;  // an unreadable directory itself
     bool isBelowLocked(const rt::native::Path& path) const;
 };
@@ -45,8 +73,11 @@ public:
     MemoryRegistry registry;
     fake::FileSystem fileSystem;
     rt::native::Path driveRoot = "/";
-    QList<QPair<WId, QString>> launched;  // owner and target of each shell launch
-    QStringList messages;                 // prompts of the message boxes
+    QList<QPair<WId, QString>> launched;      // owner and target of each shell launch
+    std::vector<rt::native::Path> launchedFiles;  // the native file of each launch of a found file
+    QStringList messages;                     // prompts of the message boxes
+    QList<QWidget*> messageOwners;            // and their owners
+    long long yields = 0;                     // calls of DoEvents
 
     QStringList LaunchedTargets() const;
 
@@ -54,7 +85,19 @@ public:
     rt::native::FileSystem& FileSystem() override { return fileSystem; }
     rt::native::Path DriveRoot() override { return driveRoot; }
     void ShellExecute(WId owner, const QString& target) override { launched.append({owner, target}); }
-    void MsgBox(QWidget*, const QString& prompt) override { messages << prompt; }
+    void ShellExecuteFile(WId owner, const QString& target, const rt::native::Path& file) override
+    {
+        launched.append({owner, target});
+        launchedFiles.push_back(file);
+    }
+    void MsgBox(QWidget* owner, const QString& prompt) override
+    {
+        messages << prompt;
+        messageOwners << owner;
+    }
+    // Counts, then yields for real: what the tests arrange to happen during
+    // a search arrives through these.
+    void DoEvents() override;
 };
 
 }  // namespace fake

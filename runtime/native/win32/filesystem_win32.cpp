@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace rt::native::win32 {
 
 std::string FindNormalFile(const std::string& path)
@@ -28,52 +30,105 @@ namespace {
 
 Path withSeparator(const Path& dir) { return !dir.empty() && dir.back() == '\\' ? dir : dir + '\\'; }
 
+std::optional<FileId> identityOf(const Path& path)
+{
+    const HANDLE h = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const BOOL ok = ::GetFileInformationByHandle(h, &info);
+    ::CloseHandle(h);
+    if (!ok)
+        return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+bool isReadableDirectory(const Path& dir)
+{
+    WIN32_FIND_DATAA found;
+    const HANDLE h = ::FindFirstFileA((withSeparator(dir) + '*').c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::FindClose(h);
+    return true;
+}
+
+// Windows paths are short enough to be named whole: an open directory is its path.
+class Win32Directory final : public Directory {
+public:
+    explicit Win32Directory(Path path)
+        : path_(std::move(path))
+    {
+    }
+    const Path& path() const { return path_; }
+
+private:
+    Path path_;
+};
+
+const Path* pathOf(Directory& dir)
+{
+    const auto* win32 = dynamic_cast<Win32Directory*>(&dir);
+    return win32 ? &win32->path() : nullptr;
+}
+
+DirectoryPtr openAt(Path path)
+{
+    if (!isReadableDirectory(path))
+        return nullptr;
+    return std::make_unique<Win32Directory>(std::move(path));
+}
+
 class Win32FileSystemImpl final : public FileSystem {
 public:
-    bool ListSubdirectories(const Path& dir, std::vector<std::string>& names) override
+    DirectoryPtr OpenDirectory(const Path& dir) override { return openAt(dir); }
+
+    DirectoryPtr OpenSubdirectory(Directory& parent, const std::string& name) override
     {
-        names.clear();
+        const Path* dir = pathOf(parent);
+        if (!dir || !IsOneName(name))
+            return nullptr;
+        return openAt(withSeparator(*dir) + name);
+    }
+
+    std::optional<FileId> Identity(Directory& dir) override
+    {
+        const Path* path = pathOf(dir);
+        return path ? identityOf(*path) : std::nullopt;
+    }
+
+    bool ListSubdirectories(Directory& dir, std::vector<Subdirectory>& entries) override
+    {
+        entries.clear();
+        const Path* path = pathOf(dir);
+        if (!path)
+            return false;
+        const Path prefix = withSeparator(*path);
         WIN32_FIND_DATAA found;
-        const HANDLE h = ::FindFirstFileA((withSeparator(dir) + '*').c_str(), &found);
+        const HANDLE h = ::FindFirstFileA((prefix + '*').c_str(), &found);
         if (h == INVALID_HANDLE_VALUE)
             return false;
         do {
             const std::string name = found.cFileName;
             if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
                 continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                names.push_back(name);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                continue;
+            if (const auto id = identityOf(prefix + name))
+                entries.push_back({name, *id});
         } while (::FindNextFileA(h, &found));
         ::FindClose(h);
         return true;
     }
 
-    std::optional<FileId> Identity(const Path& path) override
-    {
-        const HANDLE h = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return std::nullopt;
-        BY_HANDLE_FILE_INFORMATION info;
-        const BOOL ok = ::GetFileInformationByHandle(h, &info);
-        ::CloseHandle(h);
-        if (!ok)
-            return std::nullopt;
-        return FileId{info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    }
-
-    bool IsReadableDirectory(const Path& dir) override
-    {
-        WIN32_FIND_DATAA found;
-        const HANDLE h = ::FindFirstFileA((withSeparator(dir) + '*').c_str(), &found);
-        if (h == INVALID_HANDLE_VALUE)
-            return false;
-        ::FindClose(h);
-        return true;
-    }
-
     bool IsNormalFile(const Path& path) override { return !FindNormalFile(path).empty(); }
+
+    bool IsNormalFileIn(Directory& dir, const std::string& name) override
+    {
+        const Path* path = pathOf(dir);
+        return path && IsOneName(name) && IsNormalFile(withSeparator(*path) + name);
+    }
 };
 
 }  // namespace

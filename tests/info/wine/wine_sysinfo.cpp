@@ -190,6 +190,27 @@ int main()
     check(rt::native::win32::FindNormalFile("C:\\windows\\system32\\MSINFO32.EXE") == "msinfo32.exe", "Dir finds msinfo32.exe in system32, whatever the case");
     check(rt::native::win32::FindNormalFile("C:\\windows\\system32").empty(), "Dir: a directory is no normal file");
     check(rt::native::win32::FindNormalFile("C:\\nowhere\\MSINFO32.EXE").empty(), "Dir: missing file");
+    {
+        // The directory search's steps: open directories, one name at a time.
+        rt::native::FileSystem& fs = rt::native::win32::Win32FileSystem();
+        const rt::native::DirectoryPtr windows = fs.OpenDirectory("C:\\windows");
+        check(windows != nullptr, "open C:\\windows");
+        std::vector<rt::native::Subdirectory> subdirectories;
+        check(windows && fs.ListSubdirectories(*windows, subdirectories), "list C:\\windows");
+        const rt::native::Subdirectory* listed = nullptr;
+        for (const rt::native::Subdirectory& entry : subdirectories) {
+            if (_stricmp(entry.name.c_str(), "system32") == 0)
+                listed = &entry;
+        }
+        check(listed != nullptr, "the listing holds system32");
+        const rt::native::DirectoryPtr system32 = windows ? fs.OpenSubdirectory(*windows, "system32") : nullptr;
+        check(system32 && listed && fs.Identity(*system32) == listed->id, "system32 opened is what the listing named");
+        check(system32 && fs.IsNormalFileIn(*system32, "MSINFO32.EXE"), "msinfo32.exe is a normal file in system32");
+        check(system32 && !fs.IsNormalFileIn(*system32, "drivers"), "a directory is no normal file");
+        check(windows && !fs.OpenSubdirectory(*windows, "system32\\drivers"), "a name holding a backslash is one name: none such");
+        check(windows && !fs.OpenSubdirectory(*windows, ".."), "\"..\" is no name");
+        check(!fs.OpenDirectory("C:\\nowhere"), "a missing directory does not open");
+    }
     const std::intptr_t shell = rt::native::win32::ShellOpen(0, "C:\\nowhere\\MSINFO32.EXE");
     check(shell <= 32, "ShellExecuteA of a missing file reports failure (" + std::to_string(shell) + "), which the program ignores");
 

@@ -1,0 +1,131 @@
+// "? &Sistema" against the trees that once hurt it: wide trees with links back
+// to the search root, and chains of directories deep enough that their paths
+// pass PATH_MAX. For each tree it prints how long the whole search took and
+// the longest time the program went without handling its events (what a user
+// sees as a frozen window).
+//
+//   search_bench [CAP_SECONDS]
+//
+// A search still running after CAP_SECONDS (default 100) is asked to stop;
+// the figures then say so. Nothing is ever found: every tree is searched to
+// its end and the search ends with its message, which the fake platform
+// records instead of showing.
+
+#include "info/systeminfo_search.h"
+#include "support/fake_platform.h"
+#include "support/native_tree.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Tree {
+    const char* name;
+    int directories;   // flat: below the root; chain: levels
+    int links;         // flat trees: links back to the root, one per directory from the first
+    bool chain;
+};
+
+const Tree Trees[] = {
+    {"flat 10,000 directories", 10000, 0, false},
+    {"flat 10,000 directories + 1,000 links to the root", 10000, 1000, false},
+    {"flat 30,000 directories + 6,000 links to the root", 30000, 6000, false},
+    {"chain of 500 levels", 500, 0, true},
+    {"chain of 1,000 levels", 1000, 0, true},
+    {"chain of 2,040 levels (paths past 4,096 bytes)", 2040, 0, true},
+};
+
+bool build(const std::string& drive, const Tree& tree)
+{
+    const std::string root = drive + "/Programmi";
+    if (::mkdir(root.c_str(), 0755) != 0)
+        return false;
+    if (tree.chain)
+        return fake::MakeChain(root, "d", tree.directories);
+    char name[32];
+    for (int i = 0; i < tree.directories; ++i) {
+        std::snprintf(name, sizeof name, "/d%05d", i);
+        if (::mkdir((root + name).c_str(), 0755) != 0)
+            return false;
+        if (i < tree.links && ::symlink("..", (root + name + "/up").c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Times one search, and the gaps between the moments the program handles its
+// events: a zero-interval timer fires at every yield of the search, and only then.
+void run(const Tree& tree, int capSeconds)
+{
+    char pattern[] = "/tmp/kelvaro-search-bench-XXXXXX";
+    const char* drive = ::mkdtemp(pattern);
+    if (!drive || !build(drive, tree)) {
+        std::printf("%-52s  could not build the tree\n", tree.name);
+        if (drive)
+            fake::RemoveTree(drive);
+        return;
+    }
+
+    fake::Platform platform;   // no registry values: the launcher fails and the search runs
+    platform.driveRoot = drive;
+    kelvaro::SystemInfoSearch search([](const QString&) {});
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    long long yields = 0;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, &beat, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+        ++yields;
+    });
+    qint64 askedToStop = -1;
+    QTimer cap;
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, &cap, [&] {
+        askedToStop = clock.nsecsElapsed();
+        search.cancel();
+    });
+
+    beat.start();
+    cap.start(capSeconds * 1000);
+    clock.start();
+    search.cmdInfoSys_Click();
+    const qint64 total = clock.nsecsElapsed();
+    longestGap = std::max(longestGap, total - last);
+    beat.stop();
+    cap.stop();
+
+    const bool finished = askedToStop < 0 && platform.messages.size() == 1;
+    std::printf("%-52s  %9.3f s  longest gap %9.1f ms  %8lld yields  %s", tree.name, total / 1e9, longestGap / 1e6,
+                yields, finished ? "searched to the end" : "did not finish");
+    if (askedToStop >= 0)
+        std::printf(" (asked to stop at %.1f s, stopped %.1f s later)", askedToStop / 1e9, (total - askedToStop) / 1e9);
+    std::printf("\n");
+    std::fflush(stdout);
+    fake::RemoveTree(drive);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int capSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    for (const Tree& tree : Trees)
+        run(tree, capSeconds);
+    return 0;
+}
