@@ -631,10 +631,16 @@ std::array<std::uint64_t, kEcmLanes> ecmStage2(const EcmCurves& curves, const Ec
     return product;
 }
 
-/* Bounds by the size of n, whose smallest factor is at most sqrt(n); chosen
-   by measurement on products of two primes of equal size, minimising the mean
-   time while keeping the slowest of a few hundred inputs in check.  */
+/* Bounds for factors of growing size, and which of them suits n by its
+   size (its smallest factor is at most sqrt(n)).  The first rounds use
+   smaller bounds, growing one step a round up to n's own: a composite that
+   reaches the curves often has a factor well below sqrt(n), which a cheap
+   round finds as well, and when the factors are balanced the cheap round
+   still succeeds often enough to pay for itself.  Chosen by measurement on
+   the benchmark sets, balanced products of two primes and the cofactors of
+   random numbers.  */
 constexpr EcmPlan kEcmPlans[] = {
+    makeEcmPlan(27, 1000),  // up to 40 bits
     makeEcmPlan(47, 1500),  // up to 44 bits
     makeEcmPlan(70, 1750),  // up to 48 bits
     makeEcmPlan(100, 2500), // up to 54 bits: every 16-digit value
@@ -642,10 +648,17 @@ constexpr EcmPlan kEcmPlans[] = {
     makeEcmPlan(150, 7500), // up to 64 bits
 };
 
-const EcmPlan& ecmPlanFor(std::uint64_t n)
+std::size_t ecmPlanIndex(std::uint64_t n)
 {
     const int bits = std::bit_width(n);
-    return kEcmPlans[bits <= 44 ? 0 : bits <= 48 ? 1 : bits <= 54 ? 2 : bits <= 58 ? 3 : 4];
+    return bits <= 40 ? 0 : bits <= 44 ? 1 : bits <= 48 ? 2 : bits <= 54 ? 3 : bits <= 58 ? 4 : 5;
+}
+
+// The plan for a round: two steps below n's own at first, one more each round.
+const EcmPlan& ecmPlanForRound(std::size_t sizePlan, std::uint64_t round)
+{
+    const std::size_t start = sizePlan >= 2 ? sizePlan - 2 : 0;
+    return kEcmPlans[std::min<std::size_t>(sizePlan, start + round)];
 }
 
 constexpr std::uint64_t kEcmRounds = 32;
@@ -658,7 +671,7 @@ constexpr std::uint64_t kEcmRounds = 32;
 std::uint64_t ecmFactor(std::uint64_t n)
 {
     const Montgomery m(n);
-    const EcmPlan& plan = ecmPlanFor(n);
+    const std::size_t sizePlan = ecmPlanIndex(n);
     std::uint64_t sigma = 6;
     for (std::uint64_t round = 0; round < kEcmRounds; ++round) {
         EcmCurves curves { m, {}, {} };
@@ -674,6 +687,7 @@ std::uint64_t ecmFactor(std::uint64_t n)
             curves.c[l] = c;
             start[l] = { u3, v3 };
         }
+        const EcmPlan& plan = ecmPlanForRound(sizePlan, round);
         const EcmPoints q = ecmStage1(curves, start, plan);
         const std::array<std::uint64_t, kEcmLanes> product = ecmStage2(curves, q, plan);
         std::uint64_t all = product[0];
@@ -692,15 +706,20 @@ std::uint64_t ecmFactor(std::uint64_t n)
     return 0;
 }
 
-// Below this rho is quicker than the curves.
+/* Below 2^32 the smaller factor is below 2^16 and rho finds it in a few
+   hundred steps, sooner than a round of curves.  Above, rho first gets the
+   rounds up to kRhoFirstRounds (about a thousand steps per walk, enough for
+   most factors below 2^17, which random numbers mostly have), and the curves
+   take over when it has found nothing; unbounded rho stays as the last resort
+   should every round of curves fail.  All measured on the benchmark sets.  */
 constexpr std::uint64_t kRhoBelow = std::uint64_t(1) << 32;
-
 constexpr std::uint64_t kRhoFirstRounds = 256;
 
 /* Splits an odd composite m, none of whose prime factors is below the trial
-   bound, into primes, appended to out in increasing order.  Each split by rho
-   gives two proper divisors, each either prime or split again; with every
-   factor above the bound there are at most a handful.  */
+   bound, into primes, appended to out in increasing order.  Each split gives
+   two proper divisors, each either prime or split again (a square by its
+   root, which the curves would not split); with every factor above the bound
+   there are at most a handful.  */
 void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
 {
     std::uint64_t pending[kMaxPrimeFactors];
@@ -723,8 +742,10 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
         std::uint64_t d = 0;
         if (value >= kRhoBelow) {
             d = pollardBrent(value, c, kRhoFirstRounds);
-            if (d == 0)
+            if (d == 0) {
                 d = ecmFactor(value);
+                c += 2; // a walk other than the one that already failed
+            }
         }
         while (d == 0 && (d = pollardBrent(value, c, ~std::uint64_t(0))) == 0)
             c += 2;
