@@ -466,8 +466,8 @@ std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c, std::uint64_t maxRo
    rest of the order 12 times more likely to be smooth.
 
    Stage 1 computes Q = [k] P with k the product of the largest powers of the
-   primes up to B1 not above B1, by the Montgomery ladder (R0, R1 = R0 + P
-   throughout, so every addition has difference P).  Stage 2 catches an order
+   primes up to B1 not above B1, one prime at a time by a short differential
+   chain (below).  Stage 2 catches an order
    that is B1-smooth but for one prime q in (B1, B2]: then [q] Q = O (mod p).
    With D = 60, every such q is m D + j or m D - j with j odd, prime to 60,
    below 30, and [q] Q = O means [m D] Q = -/+ [j] Q, same x, so p divides
@@ -519,14 +519,85 @@ struct EcmCurves {
 constexpr std::uint32_t kEcmD = 60;
 constexpr std::uint32_t kEcmBaby[8] = { 1, 7, 11, 13, 17, 19, 23, 29 };
 
-/* One choice of bounds: the stage 1 multiplier k as little-endian 64-bit
-   words, and for each giant step m = 1 .. giants a byte whose bit i says that
-   m D + j_i or m D - j_i is a prime in (B1, B2].  */
+/* Differential addition chains for the primes of stage 1.  With three points
+   [u] P, [v] P and [v - u] P at hand, one addition gives [u + v] P, and the
+   chain goes on either with (v, u + v), whose difference is u (step A), or
+   with (u, u + v), whose difference is v (step B), starting from (1, 2).
+   Read backwards this is the subtractive Euclid algorithm: (u, v) came from
+   (v - u, u) if v - u < u, else from (u, v - u), down to (1, 2) exactly when
+   gcd(u, v) = 1.  So every r prime to p gives a chain ending at (r, p); the
+   one with the fewest steps is kept (r near p / golden ratio, where the
+   quotients are all 1, is about best).  A chain costs one doubling and about
+   1.5 additions per bit of p, against an addition and a doubling per bit for
+   the Montgomery ladder: some 28 % fewer multiplications in stage 1.  */
+struct EcmChain {
+    std::uint32_t steps = 0; // bit i set: the i-th step is B
+    int length = 0;
+};
+
+constexpr EcmChain bestChain(std::uint32_t p)
+{
+    EcmChain best;
+    best.length = 1000;
+    for (std::uint32_t r = 1; r < p; ++r) {
+        std::uint32_t u = r, v = p, backward = 0;
+        int length = 0;
+        while (!(u == 1 && v == 2) && length < 32 && u != 0 && u < v) {
+            if (v - u < u) {
+                const std::uint32_t previous = v - u;
+                v = u;
+                u = previous;
+            } else if (v - u > u) {
+                backward |= std::uint32_t(1) << length;
+                v -= u;
+            } else {
+                break; // v = 2u with u > 1: r and p share u
+            }
+            ++length;
+        }
+        if (u == 1 && v == 2 && length < best.length) {
+            best.length = length;
+            best.steps = 0;
+            for (int i = 0; i < length; ++i)
+                if ((backward >> i) & 1)
+                    best.steps |= std::uint32_t(1) << (length - 1 - i);
+        }
+    }
+    return best;
+}
+
+constexpr std::uint32_t kMaxStage1Bound = 256;
+
+constexpr auto kEcmChains = [] {
+    std::array<EcmChain, kMaxStage1Bound + 1> chains {};
+    for (std::uint32_t p = 3; p <= kMaxStage1Bound; p += 2)
+        if (isSmallPrime(p))
+            chains[p] = bestChain(p);
+    return chains;
+}();
+
+// [p] q on every lane for an odd prime p, by its chain.
+EcmPoints multiplyByChain(const EcmCurves& curves, const EcmPoints& q, const EcmChain& chain)
+{
+    EcmPoints u = q, v = curves.twice(q), difference = q;
+    for (int i = 0; i < chain.length; ++i) {
+        const EcmPoints next = curves.sum(v, u, difference);
+        if ((chain.steps >> i) & 1) {
+            difference = v;
+        } else {
+            difference = u;
+            u = v;
+        }
+        v = next;
+    }
+    return v;
+}
+
+/* One choice of bounds: B1, and for each giant step m = 1 .. giants a byte
+   whose bit i says that m D + j_i or m D - j_i is a prime in (B1, B2].  */
 struct EcmPlan {
-    static constexpr std::size_t kWords = 6;
     static constexpr std::size_t kMaxGiants = 256;
-    std::uint64_t k[kWords] {};
-    int kBits = 0;
+    std::uint32_t b1 = 0;
     std::uint32_t giants = 0;
     std::uint8_t pairs[kMaxGiants + 1] {};
 };
@@ -534,30 +605,9 @@ struct EcmPlan {
 constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
 {
     EcmPlan plan;
-    plan.k[0] = 1;
-    auto multiply = [&plan](std::uint64_t factor) {
-        std::uint64_t carry = 0;
-        for (std::uint64_t& word : plan.k) {
-            const Wide t = portable::MulWide(word, factor);
-            word = t.lo + carry;
-            carry = t.hi + (word < t.lo ? 1 : 0);
-        }
-        if (carry != 0)
-            throw "B1 too large for the multiplier's words"; // stops the constant evaluation
-    };
-    for (std::uint32_t p = 2; p <= b1; ++p) {
-        if (!isSmallPrime(p))
-            continue;
-        std::uint64_t power = p;
-        while (power * p <= b1)
-            power *= p;
-        multiply(power);
-    }
-    for (std::size_t w = EcmPlan::kWords; w-- > 0;)
-        if (plan.k[w] != 0) {
-            plan.kBits = static_cast<int>(64 * w) + std::bit_width(plan.k[w]);
-            break;
-        }
+    if (b1 > kMaxStage1Bound)
+        throw "B1 past the table of chains"; // stops the constant evaluation
+    plan.b1 = b1;
     plan.giants = (b2 + kEcmD / 2) / kEcmD;
     if (plan.giants > EcmPlan::kMaxGiants)
         throw "B2 too large for the table";
@@ -570,20 +620,19 @@ constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
     return plan;
 }
 
-// [k] P on every lane by the ladder.
+// [k] P on every lane: the powers of 2 by doubling, the odd primes by chains.
 EcmPoints ecmStage1(const EcmCurves& curves, const EcmPoints& p, const EcmPlan& plan)
 {
-    EcmPoints r0 = p, r1 = curves.twice(p);
-    for (int bit = plan.kBits - 2; bit >= 0; --bit) {
-        if ((plan.k[bit / 64] >> (bit % 64)) & 1) {
-            r0 = curves.sum(r1, r0, p);
-            r1 = curves.twice(r1);
-        } else {
-            r1 = curves.sum(r1, r0, p);
-            r0 = curves.twice(r0);
-        }
+    EcmPoints q = p;
+    for (std::uint32_t power = 2; power <= plan.b1; power *= 2)
+        q = curves.twice(q);
+    for (std::uint32_t prime = 3; prime <= plan.b1; prime += 2) {
+        if (kEcmChains[prime].length == 0)
+            continue;
+        for (std::uint32_t power = prime; power <= plan.b1; power *= prime)
+            q = multiplyByChain(curves, q, kEcmChains[prime]);
     }
-    return r0;
+    return q;
 }
 
 // On each lane, the product of X_m Z_j - X_j Z_m over the plan's pairs and
