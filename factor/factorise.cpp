@@ -570,9 +570,13 @@ constexpr std::uint32_t kMaxStage1Bound = 256;
 
 constexpr auto kEcmChains = [] {
     std::array<EcmChain, kMaxStage1Bound + 1> chains {};
-    for (std::uint32_t p = 3; p <= kMaxStage1Bound; p += 2)
-        if (isSmallPrime(p))
-            chains[p] = bestChain(p);
+    for (std::uint32_t p = 3; p <= kMaxStage1Bound; p += 2) {
+        if (!isSmallPrime(p))
+            continue;
+        chains[p] = bestChain(p);
+        if (chains[p].length > 32)
+            throw "no chain fits the step bits"; // stops the constant evaluation
+    }
     return chains;
 }();
 
@@ -712,8 +716,7 @@ const EcmPlan& ecmPlanForRound(std::size_t sizePlan, std::uint64_t round)
 
 constexpr std::uint64_t kEcmRounds = 32;
 
-/* A proper divisor of the odd composite n (not a prime power), or 0 when no
-   curve found one.  One gcd serves all the lanes of a round: it is taken of
+/* A proper divisor of the odd composite n, or 0 when no curve found one.  One gcd serves all the lanes of a round: it is taken of
    the product of their products, and only when that is not 1 are the lanes
    looked at one by one.  A lane can bring in every prime of n at once (its
    gcd is n); then its stage 1 Z alone may still split n, else it is given up.  */
