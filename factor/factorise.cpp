@@ -219,17 +219,17 @@ int jacobi(std::uint64_t a, std::uint64_t n)
     return n == 1 ? result : 0;
 }
 
-/* Strong Lucas probable-prime test with Selfridge's parameters, for odd n that
-   is not a square: D is the first of 5, -7, 9, -11, ... with (D / n) = -1,
+/* Strong Lucas probable-prime test with Selfridge's parameters, for odd n > 2
+   given by its Montgomery arithmetic (a square fails: no D would do).  D is
+   the first of 5, -7, 9, -11, ... with (D / n) = -1,
    P = 1, Q = (1 - D) / 4.  With n + 1 = d 2^s, d odd, a prime n has U_d = 0 or
    V_(d 2^r) = 0 for some 0 <= r < s.  The sequences are walked up the bits of d
    with U_2k = U_k V_k, V_2k = V_k^2 - 2 Q^k and, for a set bit,
    U_(k+1) = (P U_k + V_k) / 2, V_(k+1) = (D U_k + P V_k) / 2.  A D with
    (D / n) = 0 is a proper factor of n unless |D| = n.  */
-bool strongLucasProbablePrime(std::uint64_t n)
+bool strongLucasProbablePrime(const Montgomery& mont)
 {
-    if (n < 3 || n % 2 == 0)
-        return n == 2;
+    const std::uint64_t n = mont.n;
     const std::uint64_t root = IntegerSqrt(n);
     if (root * root == n) // no D would do
         return false;
@@ -243,7 +243,6 @@ bool strongLucasProbablePrime(std::uint64_t n)
             return false;
         D = D < 0 ? -D + 2 : -(D + 2);
     }
-    const Montgomery mont(n);
     auto residue = [&](std::int64_t v) {
         const std::uint64_t m = mont.toMontgomery(static_cast<std::uint64_t>(v < 0 ? -v : v));
         return v < 0 ? mont.sub(0, m) : m;
@@ -295,7 +294,7 @@ bool isPrimeWithoutSmallFactors(std::uint64_t n)
         return false;
     if (n < 4759123141u)
         return strongProbablePrime(mont, d, s, 7) && strongProbablePrime(mont, d, s, 61);
-    return strongLucasProbablePrime(n);
+    return strongLucasProbablePrime(mont);
 }
 
 /* The rho walk x -> x^2 R^-1 + c (mod n) on Montgomery residues.  It is a
@@ -767,8 +766,8 @@ std::uint64_t ecmFactor(std::uint64_t n)
 constexpr std::uint64_t kRhoBelow = std::uint64_t(1) << 32;
 constexpr std::uint64_t kRhoFirstRounds = 256;
 
-/* Splits an odd composite m, none of whose prime factors is below the trial
-   bound, into primes, appended to out in increasing order.  Each split gives
+/* Splits an odd composite m (known to be one: it failed the primality test),
+   none of whose prime factors is below the trial bound, into primes, appended to out in increasing order.  Each split gives
    two proper divisors, each either prime or split again (a square by its
    root, which the curves would not split); with every factor above the bound
    there are at most a handful.  */
@@ -779,9 +778,12 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
     pending[top++] = m;
     const std::size_t first = count;
     std::uint64_t c = 1;
+    bool knownComposite = true; // m: the caller has tested it
     while (top != 0) {
         const std::uint64_t value = pending[--top];
-        if (value < kPrimeBelow || isPrimeWithoutSmallFactors(value)) {
+        const bool prime = !knownComposite && (value < kPrimeBelow || isPrimeWithoutSmallFactors(value));
+        knownComposite = false;
+        if (prime) {
             out[count++] = value;
             continue;
         }
@@ -835,7 +837,9 @@ std::uint64_t IntegerSqrt(std::uint64_t n)
 
 bool IsStrongLucasProbablePrime(std::uint64_t n)
 {
-    return strongLucasProbablePrime(n);
+    if (n < 3 || n % 2 == 0)
+        return n == 2;
+    return strongLucasProbablePrime(Montgomery(n));
 }
 
 /* Small n are settled by the primes up to 37 (below 41^2 that is a proof), the
