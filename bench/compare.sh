@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # factor_batch against GNU factor on the same generated inputs: checks that the
-# outputs agree, then times both, alternating the two programs run by run so
-# that a change in the machine's load falls on both alike.  Reports the median
+# outputs agree, then times both, alternating the two programs run by run (and
+# which goes first) so that a change in the machine's load falls on both alike.  Reports the median
 # wall time of each with the fastest and slowest run, and the ratio of the
 # medians.
 #   bench/compare.sh [BUILD_DIR] [REPEATS]
@@ -17,18 +17,30 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/gen_numbers.py" "$work"
 
-# One line per run: "ours theirs", in microseconds, after a warm-up of each.
+# Wall time of one run of a command, in microseconds.
+time_one() {
+    local t0 t1
+    t0=${EPOCHREALTIME/[.,]/}
+    "$@" > /dev/null
+    t1=${EPOCHREALTIME/[.,]/}
+    echo $((t1 - t0))
+}
+
+# One line per run: "ours theirs", in microseconds, after a warm-up of each;
+# which of the two goes first changes every run.
 time_runs() {
-    local file=$1 i t0 t1 t2
+    local file=$1 i ours theirs
     "$batch" < "$file" > /dev/null
     factor < "$file" > /dev/null
     for ((i = 0; i < repeats; i++)); do
-        t0=${EPOCHREALTIME/[.,]/}
-        "$batch" < "$file" > /dev/null
-        t1=${EPOCHREALTIME/[.,]/}
-        factor < "$file" > /dev/null
-        t2=${EPOCHREALTIME/[.,]/}
-        echo "$((t1 - t0)) $((t2 - t1))"
+        if ((i % 2 == 0)); then
+            ours=$(time_one "$batch" < "$file")
+            theirs=$(time_one factor < "$file")
+        else
+            theirs=$(time_one factor < "$file")
+            ours=$(time_one "$batch" < "$file")
+        fi
+        echo "$ours $theirs"
     done
 }
 

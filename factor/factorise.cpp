@@ -219,17 +219,17 @@ int jacobi(std::uint64_t a, std::uint64_t n)
     return n == 1 ? result : 0;
 }
 
-/* Strong Lucas probable-prime test with Selfridge's parameters, for odd n that
-   is not a square: D is the first of 5, -7, 9, -11, ... with (D / n) = -1,
+/* Strong Lucas probable-prime test with Selfridge's parameters, for odd n > 2
+   given by its Montgomery arithmetic (a square fails: no D would do).  D is
+   the first of 5, -7, 9, -11, ... with (D / n) = -1,
    P = 1, Q = (1 - D) / 4.  With n + 1 = d 2^s, d odd, a prime n has U_d = 0 or
    V_(d 2^r) = 0 for some 0 <= r < s.  The sequences are walked up the bits of d
    with U_2k = U_k V_k, V_2k = V_k^2 - 2 Q^k and, for a set bit,
    U_(k+1) = (P U_k + V_k) / 2, V_(k+1) = (D U_k + P V_k) / 2.  A D with
    (D / n) = 0 is a proper factor of n unless |D| = n.  */
-bool strongLucasProbablePrime(std::uint64_t n)
+bool strongLucasProbablePrime(const Montgomery& mont)
 {
-    if (n < 3 || n % 2 == 0)
-        return n == 2;
+    const std::uint64_t n = mont.n;
     const std::uint64_t root = IntegerSqrt(n);
     if (root * root == n) // no D would do
         return false;
@@ -243,7 +243,6 @@ bool strongLucasProbablePrime(std::uint64_t n)
             return false;
         D = D < 0 ? -D + 2 : -(D + 2);
     }
-    const Montgomery mont(n);
     auto residue = [&](std::int64_t v) {
         const std::uint64_t m = mont.toMontgomery(static_cast<std::uint64_t>(v < 0 ? -v : v));
         return v < 0 ? mont.sub(0, m) : m;
@@ -295,7 +294,7 @@ bool isPrimeWithoutSmallFactors(std::uint64_t n)
         return false;
     if (n < 4759123141u)
         return strongProbablePrime(mont, d, s, 7) && strongProbablePrime(mont, d, s, 61);
-    return strongLucasProbablePrime(n);
+    return strongLucasProbablePrime(mont);
 }
 
 /* The rho walk x -> x^2 R^-1 + c (mod n) on Montgomery residues.  It is a
@@ -466,8 +465,8 @@ std::uint64_t pollardBrent(std::uint64_t n, std::uint64_t c, std::uint64_t maxRo
    rest of the order 12 times more likely to be smooth.
 
    Stage 1 computes Q = [k] P with k the product of the largest powers of the
-   primes up to B1 not above B1, by the Montgomery ladder (R0, R1 = R0 + P
-   throughout, so every addition has difference P).  Stage 2 catches an order
+   primes up to B1 not above B1, one prime at a time by a short differential
+   chain (below).  Stage 2 catches an order
    that is B1-smooth but for one prime q in (B1, B2]: then [q] Q = O (mod p).
    With D = 60, every such q is m D + j or m D - j with j odd, prime to 60,
    below 30, and [q] Q = O means [m D] Q = -/+ [j] Q, same x, so p divides
@@ -519,14 +518,89 @@ struct EcmCurves {
 constexpr std::uint32_t kEcmD = 60;
 constexpr std::uint32_t kEcmBaby[8] = { 1, 7, 11, 13, 17, 19, 23, 29 };
 
-/* One choice of bounds: the stage 1 multiplier k as little-endian 64-bit
-   words, and for each giant step m = 1 .. giants a byte whose bit i says that
-   m D + j_i or m D - j_i is a prime in (B1, B2].  */
+/* Differential addition chains for the primes of stage 1.  With three points
+   [u] P, [v] P and [v - u] P at hand, one addition gives [u + v] P, and the
+   chain goes on either with (v, u + v), whose difference is u (step A), or
+   with (u, u + v), whose difference is v (step B), starting from (1, 2).
+   Read backwards this is the subtractive Euclid algorithm: (u, v) came from
+   (v - u, u) if v - u < u, else from (u, v - u), down to (1, 2) exactly when
+   gcd(u, v) = 1.  So every r prime to p gives a chain ending at (r, p); the
+   one with the fewest steps is kept (r near p / golden ratio, where the
+   quotients are all 1, is about best).  A chain costs one doubling and about
+   1.5 additions per bit of p, against an addition and a doubling per bit for
+   the Montgomery ladder: some 28 % fewer multiplications in stage 1.  */
+struct EcmChain {
+    std::uint32_t steps = 0; // bit i set: the i-th step is B
+    int length = 0;
+};
+
+constexpr EcmChain bestChain(std::uint32_t p)
+{
+    EcmChain best;
+    best.length = 1000;
+    for (std::uint32_t r = 1; r < p; ++r) {
+        std::uint32_t u = r, v = p, backward = 0;
+        int length = 0;
+        while (!(u == 1 && v == 2) && length < 32 && u != 0 && u < v) {
+            if (v - u < u) {
+                const std::uint32_t previous = v - u;
+                v = u;
+                u = previous;
+            } else if (v - u > u) {
+                backward |= std::uint32_t(1) << length;
+                v -= u;
+            } else {
+                break; // v = 2u with u > 1: r and p share u
+            }
+            ++length;
+        }
+        if (u == 1 && v == 2 && length < best.length) {
+            best.length = length;
+            best.steps = 0;
+            for (int i = 0; i < length; ++i)
+                if ((backward >> i) & 1)
+                    best.steps |= std::uint32_t(1) << (length - 1 - i);
+        }
+    }
+    return best;
+}
+
+constexpr std::uint32_t kMaxStage1Bound = 256;
+
+constexpr auto kEcmChains = [] {
+    std::array<EcmChain, kMaxStage1Bound + 1> chains {};
+    for (std::uint32_t p = 3; p <= kMaxStage1Bound; p += 2) {
+        if (!isSmallPrime(p))
+            continue;
+        chains[p] = bestChain(p);
+        if (chains[p].length > 32)
+            throw "no chain fits the step bits"; // stops the constant evaluation
+    }
+    return chains;
+}();
+
+// [p] q on every lane for an odd prime p, by its chain.
+EcmPoints multiplyByChain(const EcmCurves& curves, const EcmPoints& q, const EcmChain& chain)
+{
+    EcmPoints u = q, v = curves.twice(q), difference = q;
+    for (int i = 0; i < chain.length; ++i) {
+        const EcmPoints next = curves.sum(v, u, difference);
+        if ((chain.steps >> i) & 1) {
+            difference = v;
+        } else {
+            difference = u;
+            u = v;
+        }
+        v = next;
+    }
+    return v;
+}
+
+/* One choice of bounds: B1, and for each giant step m = 1 .. giants a byte
+   whose bit i says that m D + j_i or m D - j_i is a prime in (B1, B2].  */
 struct EcmPlan {
-    static constexpr std::size_t kWords = 6;
     static constexpr std::size_t kMaxGiants = 256;
-    std::uint64_t k[kWords] {};
-    int kBits = 0;
+    std::uint32_t b1 = 0;
     std::uint32_t giants = 0;
     std::uint8_t pairs[kMaxGiants + 1] {};
 };
@@ -534,30 +608,9 @@ struct EcmPlan {
 constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
 {
     EcmPlan plan;
-    plan.k[0] = 1;
-    auto multiply = [&plan](std::uint64_t factor) {
-        std::uint64_t carry = 0;
-        for (std::uint64_t& word : plan.k) {
-            const Wide t = portable::MulWide(word, factor);
-            word = t.lo + carry;
-            carry = t.hi + (word < t.lo ? 1 : 0);
-        }
-        if (carry != 0)
-            throw "B1 too large for the multiplier's words"; // stops the constant evaluation
-    };
-    for (std::uint32_t p = 2; p <= b1; ++p) {
-        if (!isSmallPrime(p))
-            continue;
-        std::uint64_t power = p;
-        while (power * p <= b1)
-            power *= p;
-        multiply(power);
-    }
-    for (std::size_t w = EcmPlan::kWords; w-- > 0;)
-        if (plan.k[w] != 0) {
-            plan.kBits = static_cast<int>(64 * w) + std::bit_width(plan.k[w]);
-            break;
-        }
+    if (b1 > kMaxStage1Bound)
+        throw "B1 past the table of chains"; // stops the constant evaluation
+    plan.b1 = b1;
     plan.giants = (b2 + kEcmD / 2) / kEcmD;
     if (plan.giants > EcmPlan::kMaxGiants)
         throw "B2 too large for the table";
@@ -570,20 +623,19 @@ constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
     return plan;
 }
 
-// [k] P on every lane by the ladder.
+// [k] P on every lane: the powers of 2 by doubling, the odd primes by chains.
 EcmPoints ecmStage1(const EcmCurves& curves, const EcmPoints& p, const EcmPlan& plan)
 {
-    EcmPoints r0 = p, r1 = curves.twice(p);
-    for (int bit = plan.kBits - 2; bit >= 0; --bit) {
-        if ((plan.k[bit / 64] >> (bit % 64)) & 1) {
-            r0 = curves.sum(r1, r0, p);
-            r1 = curves.twice(r1);
-        } else {
-            r1 = curves.sum(r1, r0, p);
-            r0 = curves.twice(r0);
-        }
+    EcmPoints q = p;
+    for (std::uint32_t power = 2; power <= plan.b1; power *= 2)
+        q = curves.twice(q);
+    for (std::uint32_t prime = 3; prime <= plan.b1; prime += 2) {
+        if (kEcmChains[prime].length == 0)
+            continue;
+        for (std::uint32_t power = prime; power <= plan.b1; power *= prime)
+            q = multiplyByChain(curves, q, kEcmChains[prime]);
     }
-    return r0;
+    return q;
 }
 
 // On each lane, the product of X_m Z_j - X_j Z_m over the plan's pairs and
@@ -631,10 +683,16 @@ std::array<std::uint64_t, kEcmLanes> ecmStage2(const EcmCurves& curves, const Ec
     return product;
 }
 
-/* Bounds by the size of n, whose smallest factor is at most sqrt(n); chosen
-   by measurement on products of two primes of equal size, minimising the mean
-   time while keeping the slowest of a few hundred inputs in check.  */
+/* Bounds for factors of growing size, and which of them suits n by its
+   size (its smallest factor is at most sqrt(n)).  The first rounds use
+   smaller bounds, growing one step a round up to n's own: a composite that
+   reaches the curves often has a factor well below sqrt(n), which a cheap
+   round finds as well, and when the factors are balanced the cheap round
+   still succeeds often enough to pay for itself.  Chosen by measurement on
+   the benchmark sets, balanced products of two primes and the cofactors of
+   random numbers.  */
 constexpr EcmPlan kEcmPlans[] = {
+    makeEcmPlan(27, 1000),  // up to 40 bits
     makeEcmPlan(47, 1500),  // up to 44 bits
     makeEcmPlan(70, 1750),  // up to 48 bits
     makeEcmPlan(100, 2500), // up to 54 bits: every 16-digit value
@@ -642,23 +700,29 @@ constexpr EcmPlan kEcmPlans[] = {
     makeEcmPlan(150, 7500), // up to 64 bits
 };
 
-const EcmPlan& ecmPlanFor(std::uint64_t n)
+std::size_t ecmPlanIndex(std::uint64_t n)
 {
     const int bits = std::bit_width(n);
-    return kEcmPlans[bits <= 44 ? 0 : bits <= 48 ? 1 : bits <= 54 ? 2 : bits <= 58 ? 3 : 4];
+    return bits <= 40 ? 0 : bits <= 44 ? 1 : bits <= 48 ? 2 : bits <= 54 ? 3 : bits <= 58 ? 4 : 5;
+}
+
+// The plan for a round: two steps below n's own at first, one more each round.
+const EcmPlan& ecmPlanForRound(std::size_t sizePlan, std::uint64_t round)
+{
+    const std::size_t start = sizePlan >= 2 ? sizePlan - 2 : 0;
+    return kEcmPlans[std::min<std::size_t>(sizePlan, start + round)];
 }
 
 constexpr std::uint64_t kEcmRounds = 32;
 
-/* A proper divisor of the odd composite n (not a prime power), or 0 when no
-   curve found one.  One gcd serves all the lanes of a round: it is taken of
+/* A proper divisor of the odd composite n, or 0 when no curve found one.  One gcd serves all the lanes of a round: it is taken of
    the product of their products, and only when that is not 1 are the lanes
    looked at one by one.  A lane can bring in every prime of n at once (its
    gcd is n); then its stage 1 Z alone may still split n, else it is given up.  */
 std::uint64_t ecmFactor(std::uint64_t n)
 {
     const Montgomery m(n);
-    const EcmPlan& plan = ecmPlanFor(n);
+    const std::size_t sizePlan = ecmPlanIndex(n);
     std::uint64_t sigma = 6;
     for (std::uint64_t round = 0; round < kEcmRounds; ++round) {
         EcmCurves curves { m, {}, {} };
@@ -674,6 +738,7 @@ std::uint64_t ecmFactor(std::uint64_t n)
             curves.c[l] = c;
             start[l] = { u3, v3 };
         }
+        const EcmPlan& plan = ecmPlanForRound(sizePlan, round);
         const EcmPoints q = ecmStage1(curves, start, plan);
         const std::array<std::uint64_t, kEcmLanes> product = ecmStage2(curves, q, plan);
         std::uint64_t all = product[0];
@@ -692,15 +757,20 @@ std::uint64_t ecmFactor(std::uint64_t n)
     return 0;
 }
 
-// Below this rho is quicker than the curves.
+/* Below 2^32 the smaller factor is below 2^16 and rho finds it in a few
+   hundred steps, sooner than a round of curves.  Above, rho first gets the
+   rounds up to kRhoFirstRounds (about a thousand steps per walk, enough for
+   most factors below 2^17, which random numbers mostly have), and the curves
+   take over when it has found nothing; unbounded rho stays as the last resort
+   should every round of curves fail.  All measured on the benchmark sets.  */
 constexpr std::uint64_t kRhoBelow = std::uint64_t(1) << 32;
-
 constexpr std::uint64_t kRhoFirstRounds = 256;
 
-/* Splits an odd composite m, none of whose prime factors is below the trial
-   bound, into primes, appended to out in increasing order.  Each split by rho
-   gives two proper divisors, each either prime or split again; with every
-   factor above the bound there are at most a handful.  */
+/* Splits an odd composite m (known to be one: it failed the primality test),
+   none of whose prime factors is below the trial bound, into primes, appended to out in increasing order.  Each split gives
+   two proper divisors, each either prime or split again (a square by its
+   root, which the curves would not split); with every factor above the bound
+   there are at most a handful.  */
 void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
 {
     std::uint64_t pending[kMaxPrimeFactors];
@@ -708,9 +778,12 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
     pending[top++] = m;
     const std::size_t first = count;
     std::uint64_t c = 1;
+    bool knownComposite = true; // m: the caller has tested it
     while (top != 0) {
         const std::uint64_t value = pending[--top];
-        if (value < kPrimeBelow || isPrimeWithoutSmallFactors(value)) {
+        const bool prime = !knownComposite && (value < kPrimeBelow || isPrimeWithoutSmallFactors(value));
+        knownComposite = false;
+        if (prime) {
             out[count++] = value;
             continue;
         }
@@ -723,8 +796,10 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
         std::uint64_t d = 0;
         if (value >= kRhoBelow) {
             d = pollardBrent(value, c, kRhoFirstRounds);
-            if (d == 0)
+            if (d == 0) {
                 d = ecmFactor(value);
+                c += 2; // a walk other than the one that already failed
+            }
         }
         while (d == 0 && (d = pollardBrent(value, c, ~std::uint64_t(0))) == 0)
             c += 2;
@@ -762,7 +837,9 @@ std::uint64_t IntegerSqrt(std::uint64_t n)
 
 bool IsStrongLucasProbablePrime(std::uint64_t n)
 {
-    return strongLucasProbablePrime(n);
+    if (n < 3 || n % 2 == 0)
+        return n == 2;
+    return strongLucasProbablePrime(Montgomery(n));
 }
 
 /* Small n are settled by the primes up to 37 (below 41^2 that is a proof), the

@@ -6,8 +6,8 @@
 // division by 2, 3, 5, 7, 9, 11, 13, 17, ... up to the square root of what
 // remains: the small primes are tried like that (the odd composites the loop
 // also tries never divide), and past a small bound the rest is settled by a
-// primality test and Pollard-Brent rho, which can only find the primes the
-// long loop would have found, just sooner.
+// primality test, Pollard-Brent rho and elliptic curves, which can only find
+// the primes the long loop would have found, just sooner.
 
 #include <cstddef>
 #include <cstdint>

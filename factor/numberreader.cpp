@@ -114,14 +114,34 @@ void appendDecimal(std::string& out, std::uint64_t value)
     out.append(digits, result.ptr);
 }
 
+/* The messages are UTF-8 whatever the compiler takes the source's or the
+   program's character set to be, hence the bytes spelt out:
+     «TOKEN» non è un numero intero valido
+     «TOKEN» è troppo grande: il massimo è 18446744073709551615
+   with "…" closing a token cut short.  */
+constexpr std::string_view kOpenQuote = "\xc2\xab";  // «
+constexpr std::string_view kCloseQuote = "\xc2\xbb"; // »
+constexpr std::string_view kEllipsis = "\xe2\x80\xa6"; // …
+constexpr std::string_view kEGrave = "\xc3\xa8";     // è
+
 std::string describe(std::string_view shown, bool truncated, bool tooLarge)
 {
-    std::string message = "«" + EscapeToken(shown) + (truncated ? "…»" : "»");
+    std::string message(kOpenQuote);
+    message += EscapeToken(shown);
+    if (truncated)
+        message += kEllipsis;
+    message += kCloseQuote;
     if (tooLarge) {
-        message += " è troppo grande: il massimo è ";
+        message += ' ';
+        message += kEGrave;
+        message += " troppo grande: il massimo ";
+        message += kEGrave;
+        message += ' ';
         appendDecimal(message, kMax);
     } else {
-        message += " non è un numero intero valido";
+        message += " non ";
+        message += kEGrave;
+        message += " un numero intero valido";
     }
     return message;
 }

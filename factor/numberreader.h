@@ -29,7 +29,7 @@ std::string DescribeBadToken(std::string_view token);
 // The token as the messages show it: printable text as it is, a backslash as
 // "\\", tab, line feed, carriage return, vertical tab and form feed as "\t",
 // "\n", "\r", "\v", "\f", any other control byte (NUL included), DEL and any
-// byte that is not part of well-formed UTF-8 as "\xHH".
+// byte outside well-formed UTF-8 as "\xHH".
 std::string EscapeToken(std::string_view token);
 
 // "360: 2^3*3^2*5", "97: 97", "1:" (no line end).

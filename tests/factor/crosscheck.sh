@@ -7,11 +7,12 @@ shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Half the benchmark's sets (1000 semiprimes, 1000 16-digit primes, 2500 random)
-# plus the numbers at the edges of the 64-bit range and of the trial bound.
+# Half the benchmark's sets (1000 semiprimes, 1000 16-digit primes, 2500 random,
+# 500 products of two 32-bit primes) plus the numbers at the edges of the
+# 64-bit range and of the trial bound.
 "$python" "$bench/gen_numbers.py" "$work" 0.5
 {
-    cat "$work/semiprimes.txt" "$work/primes16.txt" "$work/random.txt"
+    cat "$work/semiprimes.txt" "$work/primes16.txt" "$work/random.txt" "$work/semiprimes64.txt"
     seq 0 1200
     printf '%s\n' 9007199254740992 9007199254740993 9007199254740881 9999999999999937 \
         9999999999999999 10000000000000000 1000000000000000 999999999999999 \

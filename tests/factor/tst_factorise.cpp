@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -348,6 +349,36 @@ TEST(FastPath, SemiprimesAbove2To60)
             continue;
         ASSERT_EQ(fastFactors(p * q), (Numbers { p, q })) << p << " * " << q;
         ASSERT_EQ(fastFactors(q * q), (Numbers { q, q })) << q << "^2";
+    }
+}
+
+TEST(FastPath, ProductsAcrossTheSizesOfTheCurveStages)
+{
+    // Two or three primes of the given bit lengths, balanced and lopsided, so
+    // that every size band of the curves (and the rho tried before them) has
+    // to split something, with factors that rho's first rounds rarely find.
+    struct Sizes {
+        int bits[3];
+    };
+    const Sizes table[] = {
+        { { 17, 17, 0 } }, { { 17, 23, 0 } }, { { 20, 20, 0 } }, { { 18, 30, 0 } }, { { 22, 22, 0 } },
+        { { 24, 24, 0 } }, { { 17, 40, 0 } }, { { 26, 27, 0 } }, { { 21, 36, 0 } }, { { 29, 29, 0 } },
+        { { 30, 32, 0 } }, { { 32, 32, 0 } }, { { 18, 44, 0 } }, { { 17, 18, 19 } }, { { 18, 20, 24 } },
+    };
+    for (const Sizes& sizes : table) {
+        for (int i = 0; i < 12; ++i) {
+            Numbers primes;
+            std::uint64_t n = 1;
+            for (int bits : sizes.bits) {
+                if (bits == 0)
+                    continue;
+                const std::uint64_t p = referencePrimeIn(std::uint64_t(1) << (bits - 1), (std::uint64_t(1) << bits) - 1);
+                primes.push_back(p);
+                n *= p;
+            }
+            std::sort(primes.begin(), primes.end());
+            ASSERT_EQ(fastFactors(n), primes) << n;
+        }
     }
 }
 
