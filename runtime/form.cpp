@@ -132,8 +132,11 @@ QMargins frameMargins(const QWidget* window)
 // a point. The frame arrives some time after the window is first shown, and
 // adding it need not move the window, so the placement is made again on
 // every move and resize and on a short timer until it has been made with
-// the frame, for a few seconds at most (no frame may ever come). A window
-// moved by someone else meanwhile is left where it was put.
+// the frame, for a few seconds at most (no frame may ever come). Once made
+// with the frame it is left alone: a move after that is the user's. Before,
+// the window has no title bar to be dragged by, and the positions reported
+// while the window manager frames it are not to be trusted (openbox may
+// report the client at 0,0 for a moment).
 class Placement : public QObject {
     Q_OBJECT
 public:
@@ -220,10 +223,10 @@ private:
         }
         // The client's own position, so the window manager keeps it where it
         // is put whether it has drawn its frame yet or not.
-        m_client = QPoint(px(leftTw) + frame.left(), px(topTw) + frame.top());
+        const QPoint client(px(leftTw) + frame.left(), px(topTw) + frame.top());
         m_frame = frame;
         m_size = m_window->size();
-        m_window->setGeometry(QRect(m_client, m_size));
+        m_window->setGeometry(QRect(client, m_size));
         m_placing = false;
     }
 
@@ -232,10 +235,6 @@ private:
         if (m_placing)
             return;
         const QMargins frame = frameMargins(m_window);
-        if (frame == m_frame && m_window->size() == m_size && m_window->geometry().topLeft() != m_client) {
-            finish();   // moved by the user or the program: theirs from now on
-            return;
-        }
         if (frame != m_frame || m_window->size() != m_size)
             place();
         if (!frame.isNull() || m_shown.hasExpired(WatchMs))
@@ -255,7 +254,6 @@ private:
     double m_leftTw = 0;
     double m_topTw = 0;
     bool m_placing = false;
-    QPoint m_client;
     QMargins m_frame;
     QSize m_size;
     QElapsedTimer m_shown;
