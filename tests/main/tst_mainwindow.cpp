@@ -217,25 +217,30 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QMenuBar* bar = w->menuBar();
         QAction* command = bar->actions().at(item);
-        ModalProbe probe(bar);
-        if (how == QLatin1String("mnemonic")) {
-            QTest::keyClick(w.get(), item == 1 ? Qt::Key_K : Qt::Key_Z, Qt::AltModifier);
-        } else if (how == QLatin1String("click")) {
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(command).center());
-        } else {
-            QTest::keyClick(w.get(), Qt::Key_Alt);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
-            for (int i = 0; i < item; ++i)
-                QTest::keyClick(bar, Qt::Key_Right);
-            QCOMPARE(bar->activeAction(), command);
-            QTest::keyClick(bar, Qt::Key_Return);
+        // Twice: the bar answers as before once the window has closed.
+        for (int round = 0; round < 2; ++round) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            ModalProbe probe(bar);
+            if (how == QLatin1String("mnemonic")) {
+                QTest::keyClick(w.get(), item == 1 ? Qt::Key_K : Qt::Key_Z, Qt::AltModifier);
+            } else if (how == QLatin1String("click")) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(command).center());
+            } else {
+                QTest::keyClick(w.get(), Qt::Key_Alt);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+                for (int i = 0; i < item; ++i)
+                    QTest::keyClick(bar, Qt::Key_Right);
+                QCOMPARE(bar->activeAction(), command);
+                QTest::keyClick(bar, Qt::Key_Return);
+            }
+            QTRY_VERIFY(probe.closed);
+            QCOMPARE(probe.title, title);
+            QVERIFY(probe.modal);
+            QCOMPARE(probe.activeAtShow, static_cast<QAction*>(nullptr));
+            QCOMPARE(probe.activeInItsLoop, static_cast<QAction*>(nullptr));
+            QCOMPARE(bar->activeAction(), static_cast<QAction*>(nullptr));
         }
-        QTRY_VERIFY(probe.closed);
-        QCOMPARE(probe.title, title);
-        QVERIFY(probe.modal);
-        QCOMPARE(probe.activeAtShow, static_cast<QAction*>(nullptr));
-        QCOMPARE(probe.activeInItsLoop, static_cast<QAction*>(nullptr));
-        QCOMPARE(bar->activeAction(), static_cast<QAction*>(nullptr));
     }
 
     void tabOrder()
