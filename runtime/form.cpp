@@ -142,8 +142,10 @@ class Placement : public QObject {
 public:
     static Placement* of(QWidget* window)
     {
-        if (auto* existing = window->findChild<Placement*>(QString(), Qt::FindDirectChildrenOnly))
-            return existing;
+        for (Placement* existing : window->findChildren<Placement*>(Qt::FindDirectChildrenOnly)) {
+            if (!existing->m_finished)
+                return existing;
+        }
         return new Placement(window);
     }
 
@@ -245,7 +247,7 @@ private:
     {
         m_poll.stop();
         m_window->removeEventFilter(this);
-        setParent(nullptr);   // the next placement starts afresh
+        m_finished = true;   // the next placement starts afresh
         deleteLater();
     }
 
@@ -254,6 +256,7 @@ private:
     double m_leftTw = 0;
     double m_topTw = 0;
     bool m_placing = false;
+    bool m_finished = false;
     QMargins m_frame;
     QSize m_size;
     QElapsedTimer m_shown;
