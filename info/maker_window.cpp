@@ -10,8 +10,6 @@
 #include "runtime/shell.h"
 #include "runtime/twips.h"
 
-#include <QFrame>
-
 namespace kelvaro {
 
 namespace {
@@ -57,13 +55,7 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
         Lb_adp[i]->ShrinkFontToFit();
     }
 
-    Line1 = new QFrame(client);
-    Line1->setGeometry(0, rt::px(1140), rt::px(5325), 1);
-    Line1->setFrameShape(QFrame::NoFrame);
-    Line1->setAutoFillBackground(true);
-    QPalette linePalette = Line1->palette();
-    linePalette.setColor(QPalette::Window, Qt::black);
-    Line1->setPalette(linePalette);
+    Line1 = new rt::Line(0, 1140, 5325, 1140, client);
 
     const QFont arial = rt::Font(QStringLiteral("Arial"), 11.25);
     lbIndirizzo = makeLabel(client, QString(), 180, 1290, 5010, 330, arial);

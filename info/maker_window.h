@@ -11,12 +11,11 @@
 
 #include <array>
 
-class QFrame;
-
 namespace rt {
 class Button;
 class Frame;
 class Label;
+class Line;
 class Surface;
 }  // namespace rt
 
@@ -52,7 +51,7 @@ public:
 
     rt::Surface* Picture1 = nullptr;
     std::array<rt::Label*, 5> Lb_adp{};   // elements 0, 1, 3 and 4; there is no 2
-    QFrame* Line1 = nullptr;
+    rt::Line* Line1 = nullptr;
     rt::Label* lbIndirizzo = nullptr;
     rt::Label* Lb_dati = nullptr;
     std::array<rt::Label*, 2> Label3{};

@@ -112,9 +112,21 @@ Kelvaro::Kelvaro(QWidget* parent)
     Mu_end = menuBar()->addAction(QStringLiteral("&Fine"));
     Mu_progr = menuBar()->addAction(QStringLiteral("Su &Kelvaro"));
     Mu_zormel = menuBar()->addAction(QStringLiteral("Su &ZORMEL"));
-    connect(Mu_end, &QAction::triggered, this, &Kelvaro::Mu_end_Click);
-    connect(Mu_progr, &QAction::triggered, this, &Kelvaro::Mu_progr_Click);
-    connect(Mu_zormel, &QAction::triggered, this, &Kelvaro::Mu_zormel_Click);
+    // A command runs once the bar has finished with the key or click that
+    // chose it: a modal window opened from inside the bar's own handling
+    // would leave the command highlighted for as long as it stays open.
+    const auto command = [this](QAction* item, void (Kelvaro::*handler)()) {
+        connect(
+            item, &QAction::triggered, this,
+            [this, handler] {
+                menuBar()->setActiveAction(nullptr);
+                (this->*handler)();
+            },
+            Qt::QueuedConnection);
+    };
+    command(Mu_end, &Kelvaro::Mu_end_Click);
+    command(Mu_progr, &Kelvaro::Mu_progr_Click);
+    command(Mu_zormel, &Kelvaro::Mu_zormel_Click);
 
     for (int i = 0; i < 3; ++i) {
         connect(Cmd[i], &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });

@@ -220,6 +220,13 @@ void Label::mouseReleaseEvent(QMouseEvent* e)
         Q_EMIT Click();
 }
 
+void Label::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    m_pressed = false;
+    e->accept();
+    Q_EMIT DblClick();
+}
+
 Surface::Surface(QWidget* parent) : QFrame(parent)
 {
     setMouseTracking(true);
@@ -242,6 +249,19 @@ void Surface::mousePressEvent(QMouseEvent* e)
 }
 
 Frame::Frame(QWidget* parent) : Surface(parent) { setFrameStyle(QFrame::Box | QFrame::Sunken); }
+
+Line::Line(double x1, double y1, double x2, double y2, QWidget* parent) : QFrame(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    const int left = px(std::min(x1, x2));
+    const int top = px(std::min(y1, y2));
+    setGeometry(left, top, std::max(1, px(std::max(x1, x2)) - left), std::max(1, px(std::max(y1, y2)) - top));
+}
 
 Button::Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {

@@ -57,11 +57,15 @@ public:
 Q_SIGNALS:
     RT_MOUSE_SIGNALS
     void Click();
+    // The second press of a double click: it raises no MouseDown, and its
+    // release no Click.
+    void DblClick();
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     bool m_pressed = false;
@@ -87,6 +91,16 @@ class Frame : public Surface {
     Q_OBJECT
 public:
     explicit Frame(QWidget* parent = nullptr);
+};
+
+// A line drawn on its container, one pixel wide, in the default line
+// colour. It is no window of its own: the pointer over it is over the
+// container, which raises the MouseMove.
+class Line : public QFrame {
+    Q_OBJECT
+public:
+    // From (x1, y1) to (x2, y2) in twips: a horizontal or a vertical line.
+    Line(double x1, double y1, double x2, double y2, QWidget* parent);
 };
 
 class Button : public QPushButton {

@@ -4,11 +4,14 @@
 #include "runtime/fonts.h"
 #include "runtime/twips.h"
 
+#include <QBasicTimer>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
+#include <QTimerEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace rt {
 namespace {
@@ -86,14 +89,6 @@ void Form::FinishPendingUnload()
 
 void Form::Move(double leftTw, double topTw) { MoveTw(this, leftTw, topTw); }
 
-GeometryTw OuterGeometryTw(const QWidget* window)
-{
-    const QRect outer = window->frameGeometry();
-    return {twips(outer.left()), twips(outer.top()), twips(outer.width()), twips(outer.height())};
-}
-
-void MoveTw(QWidget* window, double leftTw, double topTw) { window->move(px(leftTw), px(topTw)); }
-
 void Form::UnloadAll()
 {
     const auto forms = loadedForms();
@@ -124,52 +119,164 @@ void Form::reject()
 QFont DefaultFormFont() { return Font(QStringLiteral("MS Sans Serif"), 8.25); }
 
 namespace {
-void moveToCentre(QWidget* window)
+// The frame the window manager put around a top-level window. The platform
+// window knows it as soon as the frame is there; the widget learns of it
+// only with its next move, which may never come.
+QMargins frameMargins(const QWidget* window)
 {
-    const QRect screen = screenOf(window)->geometry();
-    const GeometryTw outer = OuterGeometryTw(window);
-    const double top = (twips(screen.height()) - outer.height) / 2;
-    const double left = (twips(screen.width()) - outer.width) / 2;
-    MoveTw(window, twips(screen.left()) + left, twips(screen.top()) + top);
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->handle() ? handle->frameMargins() : QMargins();
 }
 
-// Watches a window until its first showing, then centres it once more when
-// the frame turned out to add to its size.
-class CentreWhenFramed : public QObject {
+// Where a window's outer frame is meant to be: centred on its screen, or at
+// a point. The frame arrives some time after the window is first shown, and
+// adding it need not move the window, so the placement is made again on
+// every move and resize and on a short timer until it has been made with
+// the frame, for a few seconds at most (no frame may ever come). Once made
+// with the frame it is left alone: a move after that is the user's. Before,
+// the window has no title bar to be dragged by, and the positions reported
+// while the window manager frames it are not to be trusted (openbox may
+// report the client at 0,0 for a moment).
+class Placement : public QObject {
+    Q_OBJECT
 public:
-    static constexpr char WatchedProperty[] = "rtCentreWhenFramed";
-
-    explicit CentreWhenFramed(QWidget* window) : QObject(window)
+    static Placement* of(QWidget* window)
     {
-        window->setProperty(WatchedProperty, true);
-        window->installEventFilter(this);
+        for (Placement* existing : window->findChildren<Placement*>(Qt::FindDirectChildrenOnly)) {
+            if (!existing->m_finished)
+                return existing;
+        }
+        return new Placement(window);
     }
 
-    bool eventFilter(QObject* watched, QEvent* e) override
+    void centre()
     {
-        if (e->type() == QEvent::Show) {
-            auto* window = static_cast<QWidget*>(watched);
-            window->removeEventFilter(this);
-            window->setProperty(WatchedProperty, false);
-            QTimer::singleShot(0, window, [window] {
-                if (window->frameGeometry().size() != window->size())
-                    moveToCentre(window);
-            });
-            deleteLater();
+        m_centred = true;
+        placeNow();
+    }
+
+    void at(double leftTw, double topTw)
+    {
+        m_centred = false;
+        m_leftTw = leftTw;
+        m_topTw = topTw;
+        placeNow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Show:
+            // The size may have settled only now.
+            place();
+            watch();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_shown.isValid())
+                lookAgain();
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+    void timerEvent(QTimerEvent* e) override
+    {
+        if (e->timerId() == m_poll.timerId())
+            lookAgain();
+    }
+
+private:
+    static constexpr int PollMs = 20;
+    static constexpr int WatchMs = 3000;
+
+    explicit Placement(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+    void placeNow()
+    {
+        place();
+        if (m_window->isVisible())
+            watch();
+    }
+
+    void watch()
+    {
+        m_shown.start();
+        m_poll.start(PollMs, this);
+        lookAgain();
+    }
+
+    void place()
+    {
+        if (m_placing)
+            return;
+        m_placing = true;
+        const QMargins frame = frameMargins(m_window);
+        const QSize outer = m_window->size().grownBy(frame);
+        double leftTw = m_leftTw;
+        double topTw = m_topTw;
+        if (m_centred) {
+            const QRect screen = screenOf(m_window)->geometry();
+            leftTw = twips(screen.left()) + (twips(screen.width()) - twips(outer.width())) / 2;
+            topTw = twips(screen.top()) + (twips(screen.height()) - twips(outer.height())) / 2;
+        }
+        // The client's own position, so the window manager keeps it where it
+        // is put whether it has drawn its frame yet or not.
+        const QPoint client(px(leftTw) + frame.left(), px(topTw) + frame.top());
+        m_frame = frame;
+        m_size = m_window->size();
+        m_window->setGeometry(QRect(client, m_size));
+        m_placing = false;
+    }
+
+    void lookAgain()
+    {
+        if (m_placing)
+            return;
+        const QMargins frame = frameMargins(m_window);
+        if (frame != m_frame || m_window->size() != m_size)
+            place();
+        if (!frame.isNull() || m_shown.hasExpired(WatchMs))
+            finish();
+    }
+
+    void finish()
+    {
+        m_poll.stop();
+        m_window->removeEventFilter(this);
+        m_finished = true;   // the next placement starts afresh
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    bool m_centred = false;
+    double m_leftTw = 0;
+    double m_topTw = 0;
+    bool m_placing = false;
+    bool m_finished = false;
+    QMargins m_frame;
+    QSize m_size;
+    QElapsedTimer m_shown;
+    QBasicTimer m_poll;
 };
 }  // namespace
 
-void CentreOnScreen(QWidget* window)
+GeometryTw OuterGeometryTw(const QWidget* window)
 {
-    moveToCentre(window);
-    if (!window->isVisible() && !window->property(CentreWhenFramed::WatchedProperty).toBool())
-        new CentreWhenFramed(window);
+    const QRect outer = window->geometry().marginsAdded(frameMargins(window));
+    return {twips(outer.left()), twips(outer.top()), twips(outer.width()), twips(outer.height())};
 }
+
+void MoveTw(QWidget* window, double leftTw, double topTw) { Placement::of(window)->at(leftTw, topTw); }
+
+void CentreOnScreen(QWidget* window) { Placement::of(window)->centre(); }
 
 QWidget* StartupForm() { return startup(); }
 void SetStartupForm(QWidget* form) { startup() = form; }
 
 }  // namespace rt
+
+#include "form.moc"

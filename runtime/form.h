@@ -88,8 +88,8 @@ QWidget* StartupForm();
 void SetStartupForm(QWidget* form);
 
 // Centres a top-level window on its screen by its outer size, frame
-// included. The frame's size is known only once the window is on the
-// screen, so a window centred before its first showing is centred again then.
+// included. The window manager's frame is known only some time after the
+// window is shown, so the window is centred again once it is (MoveTw too).
 void CentreOnScreen(QWidget* window);
 
 // A top-level window's outer geometry, frame included, in twips: what
@@ -101,7 +101,7 @@ struct GeometryTw {
     double height = 0;
 };
 GeometryTw OuterGeometryTw(const QWidget* window);
-// Places a top-level window's outer frame.
+// Places a top-level window's outer frame, again once the frame is known.
 void MoveTw(QWidget* window, double leftTw, double topTw);
 
 }  // namespace rt

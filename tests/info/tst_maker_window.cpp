@@ -292,6 +292,38 @@ private Q_SLOTS:
         }
     }
 
+    void doubleClickOpensTheTargetOnce_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("site") << true << "www.example.com";
+        QTest::newRow("mail") << false << "mailto:info@example.com";
+    }
+
+    // As the platform delivers it: press, release, double click, release.
+    void doubleClickOpensTheTargetOnce()
+    {
+        QFETCH(bool, site);
+        QFETCH(QString, target);
+        InfZormel* w = loaded();
+        rt::Label* link = site ? w->lbSito : w->lbMail;
+        QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, link->mapTo(w, QPoint(20, 8)));
+        QCOMPARE(launched.size(), 1);
+        QCOMPARE(launched[0].second, target);
+    }
+
+    void pointerOverTheRuleClearsTheHighlight()
+    {
+        InfZormel* w = loaded();
+        QTest::mouseMove(w, w->lbSito->mapTo(w, QPoint(40, 8)));
+        QTRY_VERIFY(highlighted(w->lbSito));
+        const QPoint onRule = w->Line1->mapTo(w, QPoint(rt::px(3645) + 40, 0));
+        QCOMPARE(w->Line1->geometry(), QRect(0, rt::px(1140), rt::px(5325), 1));
+        QTest::mouseMove(w, onRule);
+        QTRY_VERIFY(plain(w->lbSito));
+        QVERIFY(plain(w->lbMail));
+    }
+
     void shellLaunchLoadsTheWindowHiddenOnce()
     {
         QVERIFY(!InfZormelForm().IsLoaded());

@@ -50,6 +50,42 @@ bool hasRelation(QAccessibleInterface* iface, QAccessible::Relation relation, QO
                        [other](const auto& r) { return r.first && r.first->object() == other; });
 }
 
+// Watches for the first window of the forms runtime to be shown and notes
+// what the menu bar shows then and once the window's own event loop runs;
+// then closes the window.
+class ModalProbe : public QObject {
+public:
+    explicit ModalProbe(QMenuBar* bar) : m_bar(bar) { qApp->installEventFilter(this); }
+    ~ModalProbe() override { qApp->removeEventFilter(this); }
+
+    QString title;
+    QAction* activeAtShow = nullptr;
+    QAction* activeInItsLoop = nullptr;
+    bool modal = false;
+    bool closed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* form = qobject_cast<rt::Form*>(watched);
+        if (e->type() != QEvent::Show || !form || !title.isNull())
+            return false;
+        title = form->windowTitle();
+        activeAtShow = m_bar->activeAction();
+        QPointer<rt::Form> opened(form);
+        QTimer::singleShot(0, form, [this, opened] {
+            activeInItsLoop = m_bar->activeAction();
+            modal = QApplication::activeModalWidget() == opened;
+            opened->Unload();
+            closed = true;
+        });
+        return false;
+    }
+
+private:
+    QMenuBar* m_bar;
+};
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -171,6 +207,56 @@ private Q_SLOTS:
         QCOMPARE(actions[2]->text(), QStringLiteral("Su &ZORMEL"));
         for (QAction* a : actions)
             QCOMPARE(a->menu(), static_cast<QMenu*>(nullptr));
+    }
+
+    void menuCommandOpensItsWindowOnceTheBarIsDone_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("title");
+        const QString about = QStringLiteral(" Informazioni su Kelvaro");
+        const QString maker = QStringLiteral("Informazioni sul produttore del SoftWare");
+        QTest::newRow("Alt+K") << 1 << "mnemonic" << about;
+        QTest::newRow("click on Su Kelvaro") << 1 << "click" << about;
+        QTest::newRow("Alt, Right, Enter") << 1 << "bar keys" << about;
+        QTest::newRow("Alt+Z") << 2 << "mnemonic" << maker;
+        QTest::newRow("click on Su ZORMEL") << 2 << "click" << maker;
+    }
+
+    // The command stays highlighted for as long as its window is open when
+    // the window opens inside the bar's handling of the key or the click.
+    void menuCommandOpensItsWindowOnceTheBarIsDone()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, how);
+        QFETCH(QString, title);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QMenuBar* bar = w->menuBar();
+        QAction* command = bar->actions().at(item);
+        // Twice: the bar answers as before once the window has closed.
+        for (int round = 0; round < 2; ++round) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            ModalProbe probe(bar);
+            if (how == QLatin1String("mnemonic")) {
+                QTest::keyClick(w.get(), item == 1 ? Qt::Key_K : Qt::Key_Z, Qt::AltModifier);
+            } else if (how == QLatin1String("click")) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(command).center());
+            } else {
+                QTest::keyClick(w.get(), Qt::Key_Alt);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+                for (int i = 0; i < item; ++i)
+                    QTest::keyClick(bar, Qt::Key_Right);
+                QCOMPARE(bar->activeAction(), command);
+                QTest::keyClick(bar, Qt::Key_Return);
+            }
+            QTRY_VERIFY(probe.closed);
+            QCOMPARE(probe.title, title);
+            QVERIFY(probe.modal);
+            QCOMPARE(probe.activeAtShow, static_cast<QAction*>(nullptr));
+            QCOMPARE(probe.activeInItsLoop, static_cast<QAction*>(nullptr));
+            QCOMPARE(bar->activeAction(), static_cast<QAction*>(nullptr));
+        }
     }
 
     void tabOrder()
