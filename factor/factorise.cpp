@@ -484,8 +484,36 @@ struct EcmPoint {
 constexpr int kEcmLanes = 4;
 using EcmPoints = std::array<EcmPoint, kEcmLanes>;
 
+/* Below 2^58 the curve arithmetic skips its reductions, as the rho walk does
+   below 2^60.  A product comes out of REDC in (0, 2n) (see LazyWalk); a sum
+   of two such values is left below 4n, and a difference a - b is taken as
+   a - b + 2n, in (0, 4n) when b < 2n.  The formulas only ever subtract a
+   product (or a canonical residue), add at most three of them and multiply
+   values below 8n, so every REDC input stays below 64 n^2 < n 2^64.  Only
+   congruences mod n reach the gcds.  */
+struct LazyMontgomery {
+    static constexpr std::uint64_t kLimit = std::uint64_t(1) << 58;
+    std::uint64_t n;
+    std::uint64_t ninv;
+
+    explicit LazyMontgomery(const Montgomery& exact)
+        : n(exact.n)
+        , ninv(exact.ninv)
+    {
+    }
+
+    std::uint64_t mul(std::uint64_t a, std::uint64_t b) const
+    {
+        const Wide t = MulWide(a, b);
+        return t.hi - MulHigh(t.lo * ninv, n) + n;
+    }
+    std::uint64_t add(std::uint64_t a, std::uint64_t b) const { return a + b; }
+    std::uint64_t sub(std::uint64_t a, std::uint64_t b) const { return a - b + 2 * n; }
+};
+
+template <class Arithmetic>
 struct EcmCurves {
-    const Montgomery& m;
+    Arithmetic m;
     std::uint64_t a[kEcmLanes], c[kEcmLanes]; // a24 = a / c on each lane
 
     EcmPoints twice(const EcmPoints& p) const
@@ -580,7 +608,8 @@ constexpr auto kEcmChains = [] {
 }();
 
 // [p] q on every lane for an odd prime p, by its chain.
-EcmPoints multiplyByChain(const EcmCurves& curves, const EcmPoints& q, const EcmChain& chain)
+template <class Curves>
+EcmPoints multiplyByChain(const Curves& curves, const EcmPoints& q, const EcmChain& chain)
 {
     EcmPoints u = q, v = curves.twice(q), difference = q;
     for (int i = 0; i < chain.length; ++i) {
@@ -624,7 +653,8 @@ constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
 }
 
 // [k] P on every lane: the powers of 2 by doubling, the odd primes by chains.
-EcmPoints ecmStage1(const EcmCurves& curves, const EcmPoints& p, const EcmPlan& plan)
+template <class Curves>
+EcmPoints ecmStage1(const Curves& curves, const EcmPoints& p, const EcmPlan& plan)
 {
     EcmPoints q = p;
     for (std::uint32_t power = 2; power <= plan.b1; power *= 2)
@@ -640,9 +670,10 @@ EcmPoints ecmStage1(const EcmCurves& curves, const EcmPoints& p, const EcmPlan& 
 
 // On each lane, the product of X_m Z_j - X_j Z_m over the plan's pairs and
 // the lane's stage 1 Z.
-std::array<std::uint64_t, kEcmLanes> ecmStage2(const EcmCurves& curves, const EcmPoints& q, const EcmPlan& plan)
+template <class Curves>
+std::array<std::uint64_t, kEcmLanes> ecmStage2(const Curves& curves, const EcmPoints& q, const EcmPlan& plan)
 {
-    const Montgomery& m = curves.m;
+    const auto& m = curves.m;
     // Odd multiples 1, 3, ..., 31 of q, each from the one two below plus [2] q.
     EcmPoints odd[16];
     const EcmPoints q2 = curves.twice(q);
@@ -719,13 +750,15 @@ constexpr std::uint64_t kEcmRounds = 32;
    the product of their products, and only when that is not 1 are the lanes
    looked at one by one.  A lane can bring in every prime of n at once (its
    gcd is n); then its stage 1 Z alone may still split n, else it is given up.  */
-std::uint64_t ecmFactor(std::uint64_t n)
+template <class Arithmetic>
+std::uint64_t ecmFactor(const Montgomery& m)
 {
-    const Montgomery m(n);
+    const std::uint64_t n = m.n;
     const std::size_t sizePlan = ecmPlanIndex(n);
     std::uint64_t sigma = 6;
     for (std::uint64_t round = 0; round < kEcmRounds; ++round) {
-        EcmCurves curves { m, {}, {} };
+        // The curves are set up exactly; a lazy Arithmetic takes the values as they are.
+        EcmCurves<Arithmetic> curves { Arithmetic(m), {}, {} };
         EcmPoints start;
         for (int l = 0; l < kEcmLanes; ++l, ++sigma) {
             const std::uint64_t u = m.toMontgomery(sigma * sigma - 5), v = m.toMontgomery(4 * sigma);
@@ -743,7 +776,7 @@ std::uint64_t ecmFactor(std::uint64_t n)
         const std::array<std::uint64_t, kEcmLanes> product = ecmStage2(curves, q, plan);
         std::uint64_t all = product[0];
         for (int l = 1; l < kEcmLanes; ++l)
-            all = m.mul(all, product[l]);
+            all = curves.m.mul(all, product[l]);
         if (gcdOdd(all, n) == 1)
             continue;
         for (int l = 0; l < kEcmLanes; ++l) {
@@ -755,6 +788,12 @@ std::uint64_t ecmFactor(std::uint64_t n)
         }
     }
     return 0;
+}
+
+std::uint64_t ecmFactor(std::uint64_t n)
+{
+    const Montgomery m(n);
+    return n < LazyMontgomery::kLimit ? ecmFactor<LazyMontgomery>(m) : ecmFactor<Montgomery>(m);
 }
 
 /* Below 2^32 the smaller factor is below 2^16 and rho finds it in a few
