@@ -798,12 +798,12 @@ std::uint64_t ecmFactor(std::uint64_t n)
 
 /* Below 2^32 the smaller factor is below 2^16 and rho finds it in a few
    hundred steps, sooner than a round of curves.  Above, rho first gets the
-   rounds up to kRhoFirstRounds (about a thousand steps per walk, enough for
-   most factors below 2^17, which random numbers mostly have), and the curves
-   take over when it has found nothing; unbounded rho stays as the last resort
+   rounds up to kRhoFirstRounds (about 250 steps per walk, enough for most
+   factors below 2^14, which random numbers often have), and the curves take
+   over when it has found nothing; unbounded rho stays as the last resort
    should every round of curves fail.  All measured on the benchmark sets.  */
 constexpr std::uint64_t kRhoBelow = std::uint64_t(1) << 32;
-constexpr std::uint64_t kRhoFirstRounds = 256;
+constexpr std::uint64_t kRhoFirstRounds = 64;
 
 /* Splits an odd composite m (known to be one: it failed the primality test),
    none of whose prime factors is below the trial bound, into primes, appended to out in increasing order.  Each split gives
