@@ -1,5 +1,6 @@
 #include "factor/factorise.h"
 #include "factor/factorlist.h"
+#include "tests/factor/reference_factors.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ namespace {
 
 using kelvaro::FactorEntries;
 using kelvaro::FactorList;
+using kelvaro::test::ReferenceFactors;
+using kelvaro::test::ReferenceIsPrime;
 using Strings = std::vector<std::string>;
 using Numbers = std::vector<std::uint64_t>;
 
@@ -25,29 +28,6 @@ Numbers fastFactors(std::uint64_t n)
     Numbers calls;
     kelvaro::Factorise(n, [&calls](std::uint64_t p) { calls.push_back(p); });
     return calls;
-}
-
-// The slow loop the fast path must agree with, written as plainly as possible.
-Numbers referenceFactors(std::uint64_t n)
-{
-    Numbers factors;
-    if (n < 2)
-        return factors;
-    for (std::uint64_t d = 2; d <= n / d; d += (d == 2 ? 1 : 2)) {
-        while (n % d == 0) {
-            factors.push_back(d);
-            n /= d;
-        }
-    }
-    if (n > 1)
-        factors.push_back(n);
-    return factors;
-}
-
-bool referenceIsPrime(std::uint64_t n)
-{
-    const Numbers f = referenceFactors(n);
-    return f.size() == 1 && f[0] == n;
 }
 
 // --- The list ESEGUI shows, for the numbers that matter ---------------------
@@ -220,7 +200,7 @@ TEST(IsStrongLucasProbablePrime, EveryPrimePassesAndFiveCompositesBelow20000)
 {
     Numbers composites;
     for (std::uint64_t n = 3; n < 20000; n += 2) {
-        const bool prime = referenceIsPrime(n);
+        const bool prime = ReferenceIsPrime(n);
         const bool passes = kelvaro::IsStrongLucasProbablePrime(n);
         if (prime)
             ASSERT_TRUE(passes) << n;
@@ -305,7 +285,7 @@ std::uint64_t referencePrimeIn(std::uint64_t low, std::uint64_t high)
 {
     for (;;) {
         const std::uint64_t p = uniform(low, high) | 1;
-        if (p <= high && referenceIsPrime(p))
+        if (p <= high && ReferenceIsPrime(p))
             return p;
     }
 }
@@ -315,7 +295,7 @@ TEST(FastPath, RandomBelow1e16MatchesReference)
     // About 20 ms of reference divisions per number on average.
     for (int i = 0; i < 400; ++i) {
         const std::uint64_t n = uniform(0, 9999999999999999ull);
-        ASSERT_EQ(fastFactors(n), referenceFactors(n)) << n;
+        ASSERT_EQ(fastFactors(n), ReferenceFactors(n)) << n;
     }
 }
 
@@ -323,7 +303,7 @@ TEST(FastPath, SmallNumbersMatchReference)
 {
     // Every value through the trial bound and well past its square.
     for (std::uint64_t n = 0; n < 2000000; ++n)
-        ASSERT_EQ(fastFactors(n), referenceFactors(n)) << n;
+        ASSERT_EQ(fastFactors(n), ReferenceFactors(n)) << n;
 }
 
 TEST(FastPath, ProductsOfTwoEightDigitPrimes)
@@ -415,7 +395,7 @@ TEST(FastPath, SixteenDigitPrimesMatchReference)
         const Numbers fast = fastFactors(n);
         if (fast.size() != 1)
             continue;
-        ASSERT_EQ(fast, referenceFactors(n)) << n;
+        ASSERT_EQ(fast, ReferenceFactors(n)) << n;
         ++found;
     }
     EXPECT_EQ(found, 4) << "too few 16-digit numbers came out prime";

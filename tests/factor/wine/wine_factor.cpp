@@ -5,6 +5,7 @@
 
 #include "factor/factorise.h"
 #include "factor/factorlist.h"
+#include "tests/factor/reference_factors.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,32 +33,12 @@ Numbers factorsOf(std::uint64_t n)
     return out;
 }
 
-Numbers trialDivision(std::uint64_t n)
-{
-    Numbers f;
-    for (std::uint64_t d = 2; n > 1 && d <= n / d; d += (d == 2 ? 1 : 2)) {
-        while (n % d == 0) {
-            f.push_back(d);
-            n /= d;
-        }
-    }
-    if (n > 1)
-        f.push_back(n);
-    return f;
-}
-
-bool isPrimeByTrial(std::uint64_t n)
-{
-    const Numbers f = trialDivision(n);
-    return f.size() == 1 && f[0] == n;
-}
-
 // The primes just below 2^32, found by trial division.
 Numbers primesBelow2To32(int count)
 {
     Numbers primes;
     for (std::uint64_t p = 4294967295u; static_cast<int>(primes.size()) < count; p -= 2) {
-        if (isPrimeByTrial(p))
+        if (kelvaro::test::ReferenceIsPrime(p))
             primes.push_back(p);
     }
     return primes;
@@ -69,7 +50,7 @@ int main()
 {
     int small = 0;
     for (std::uint64_t n = 0; n < 200000; ++n)
-        small += factorsOf(n) == trialDivision(n) ? 1 : 0;
+        small += factorsOf(n) == kelvaro::test::ReferenceFactors(n) ? 1 : 0;
     check(small == 200000, "summary: every n below 200000 as trial division gives it (" + std::to_string(small) + ")");
 
     // 64-bit semiprimes of two 32-bit primes: the elliptic-curve and rho paths.
