@@ -17,13 +17,6 @@ const QString SearchRoot = QStringLiteral("C:\\Programmi");
 // A directory's Windows-form path ready for a name to follow.
 QString withBackslash(const QString& dir) { return dir.endsWith(QLatin1Char('\\')) ? dir : dir + QLatin1Char('\\'); }
 
-void appendName(rt::native::Path& dir, const std::string& name)
-{
-    if (dir.empty() || dir.back() != rt::native::PathSeparator)
-        dir += rt::native::PathSeparator;
-    dir += name;
-}
-
 }  // namespace
 
 SystemInfoSearch::SystemInfoSearch(ShellLaunch shellLaunch, QWidget* owner)
@@ -131,7 +124,7 @@ void SystemInfoSearch::setPath(std::size_t level, const Entry& entry)
     shown_.truncate(parent.shownLength);
     shown_ = withBackslash(shown_) + entry.shown;
     local_.resize(parent.localLength);
-    appendName(local_, entry.name);
+    rt::native::AppendName(local_, entry.name);
 
     entering_ = true;
     fromRoot_ = false;
@@ -189,7 +182,7 @@ void SystemInfoSearch::enter()
     if (fileSystem.IsNormalFileIn(*dir, SysInfoFile)) {
         TargetPath = withBackslash(shown_) + QString::fromLatin1(SysInfoFile);
         foundFile_ = local_;
-        appendName(foundFile_, SysInfoFile);
+        rt::native::AppendName(foundFile_, SysInfoFile);
         return;
     }
 

@@ -32,6 +32,15 @@ QString DirListBox::Path() const { return path_; }
 
 void DirListBox::SetPath(const QString& path)
 {
+    if (loaded_) {
+        // As given: a name may itself end in a backslash.
+        const qsizetype i = entries_.indexOf(path);
+        if (i >= 0) {
+            const std::string local = entryLocals_[static_cast<std::size_t>(i)];
+            SetPath(path, local);
+            return;
+        }
+    }
     const QString p = normalized(path);
     SetPath(p, Drive::toLocal(p));
 }
@@ -44,6 +53,7 @@ void DirListBox::SetPath(const QString& shown, const std::string& local)
     local_ = local;
     loaded_ = false;
     entries_.clear();
+    entryLocals_.clear();
     Q_EMIT Change();
 }
 
@@ -69,19 +79,31 @@ void DirListBox::load() const
         return;
     loaded_ = true;
     entries_.clear();
+    entryLocals_.clear();
     // A missing or unreadable directory simply has no entries.
     native::FileSystem& fileSystem = CurrentPlatform().FileSystem();
     std::vector<native::Subdirectory> found;
     if (const native::DirectoryPtr dir = fileSystem.OpenDirectory(local_))
         fileSystem.ListSubdirectories(*dir, found);
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(found.size()));
+    struct Entry {
+        QString shown;
+        const std::string* name;
+    };
+    std::vector<Entry> sorted;
+    sorted.reserve(found.size());
     for (const native::Subdirectory& entry : found)
-        names.append(Drive::shownName(entry.name));
-    std::stable_sort(names.begin(), names.end(), &DirListBox::ListsBefore);
+        sorted.push_back({ Drive::shownName(entry.name), &entry.name });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry& a, const Entry& b) { return ListsBefore(a.shown, b.shown); });
     const QString prefix = path_.endsWith(QLatin1Char('\\')) ? path_ : path_ + QLatin1Char('\\');
-    for (const QString& name : names)
-        entries_.append(prefix + name);
+    entries_.reserve(static_cast<qsizetype>(sorted.size()));
+    entryLocals_.reserve(sorted.size());
+    for (const Entry& entry : sorted) {
+        entries_.append(prefix + entry.shown);
+        native::Path local = local_;
+        native::AppendName(local, *entry.name);
+        entryLocals_.push_back(std::move(local));
+    }
 }
 
 }  // namespace rt

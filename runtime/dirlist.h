@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace rt {
 
@@ -21,6 +22,9 @@ public:
 
     QString Path() const;
     // A path in the Windows form; the drive mapping finds its directory.
+    // One of the list's own entries (List(i)) is the directory it was read
+    // as, whatever its name holds: a backslash in a name never becomes a
+    // path of its own.
     void SetPath(const QString& path);
     // A directory the caller has found itself: `shown` in the Windows form,
     // `local` its native path. Two directories can look alike when a name
@@ -45,6 +49,7 @@ private:
     QString path_;
     std::string local_;  // native path (native::Path)
     mutable QStringList entries_;
+    mutable std::vector<std::string> entryLocals_;  // native path of each entry
     mutable bool loaded_ = false;
 };
 

@@ -22,6 +22,13 @@ bool IsOneName(const std::string& name)
     return true;
 }
 
+void AppendName(Path& dir, const std::string& name)
+{
+    if (dir.empty() || dir.back() != PathSeparator)
+        dir += PathSeparator;
+    dir += name;
+}
+
 #if !defined(_WIN32)
 namespace {
 

@@ -78,4 +78,7 @@ inline constexpr char PathSeparator =
     '/';
 #endif
 
+// dir followed by one name read from it, with one separator between them.
+void AppendName(Path& dir, const std::string& name);
+
 }  // namespace rt::native
