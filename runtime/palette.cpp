@@ -1,6 +1,7 @@
 #include "runtime/palette.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -64,10 +65,42 @@ QPalette LightFormPalette()
     return p;
 }
 
+namespace {
+
+// Decides again whenever the desktop's palette changes under an open window:
+// light form palette under a dark desktop, the desktop's own under a light one.
+class LightPaletteKeeper : public QObject {
+public:
+    explicit LightPaletteKeeper(QWidget* window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+        apply(window);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == parent())
+            apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void apply(QWidget* window)
+    {
+        if (IsDarkPalette(QApplication::palette()))
+            window->setPalette(LightFormPalette());
+        else if (window->testAttribute(Qt::WA_SetPalette))
+            window->setPalette(QPalette());  // follows the desktop again
+    }
+};
+
+}  // namespace
+
 void KeepLightPalette(QWidget* window)
 {
-    if (window && IsDarkPalette(QApplication::palette()))
-        window->setPalette(LightFormPalette());
+    if (window)
+        new LightPaletteKeeper(window);
 }
 
 }  // namespace rt

@@ -29,8 +29,9 @@ bool IsDarkPalette(const QPalette& palette);
 // light grey surface, white fields, a blue selection.
 QPalette LightFormPalette();
 
-// Gives `window` the light palette when the application's palette is dark.
-// Decided as the window is built: call it before showing the window.
+// Gives `window` the light palette while the application's palette is dark,
+// and hands it back to the application's palette when that turns light: call
+// it as the window is built, before it is shown.
 void KeepLightPalette(QWidget* window);
 
 }  // namespace rt

@@ -190,17 +190,16 @@ private Q_SLOTS:
         QTest::newRow("dusk") << "dusk";
     }
 
-    void contrastUnderDarkSchemes()
+    // Every text of the three windows below the floor, one line each.
+    QStringList contrastFailures() const
     {
-        QFETCH(QString, scheme);
-        QVERIFY(rt::IsDarkPalette(::scheme(scheme)));
-        buildUnder(scheme);
         QStringList failures;
         // Labels, buttons, the box, the list and the menu bar's two roles.
         const std::pair<QWidget*, int> windows[] = {{main.get(), 12}, {about, 7}, {maker, 13}};
         for (const auto& [window, texts] : windows) {
             const QList<Sample> samples = textsOf(window);
-            QCOMPARE(samples.size(), texts);
+            if (samples.size() != texts)
+                failures << QStringLiteral("%1: %2 texts, expected %3").arg(window->windowTitle()).arg(samples.size()).arg(texts);
             for (const Sample& s : samples) {
                 const double ratio = rt::ContrastRatio(s.text, s.behind);
                 const double floor = s.large ? 3.0 : 4.5;
@@ -211,9 +210,50 @@ private Q_SLOTS:
                                     .arg(floor, 0, 'f', 1);
             }
         }
+        return failures;
+    }
+
+    void contrastUnderDarkSchemes()
+    {
+        QFETCH(QString, scheme);
+        QVERIFY(rt::IsDarkPalette(::scheme(scheme)));
+        buildUnder(scheme);
+        const QStringList failures = contrastFailures();
         for (const QString& f : failures)
             qWarning("%s", qPrintable(f));
         QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 texts below the floor").arg(failures.size())));
+    }
+
+    // A new desktop palette, as open windows see it once its events are handled.
+    static void switchTo(const QPalette& palette)
+    {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+    }
+
+    // The desktop turns dark, then light again, while the windows are open.
+    void schemeChangedWhileOpen()
+    {
+        buildUnder(QStringLiteral("airy"));
+        built.clear();  // the windows will have lived through other schemes
+
+        switchTo(scheme(QStringLiteral("darker")));
+        const QStringList failures = contrastFailures();
+        for (const QString& f : failures)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 texts below the floor").arg(failures.size())));
+
+        const QPalette light = scheme(QStringLiteral("sand"));
+        switchTo(light);
+        const QColor text = light.color(QPalette::Active, QPalette::WindowText);
+        const QColor window = light.color(QPalette::Active, QPalette::Window);
+        QCOMPARE(colour(control(QStringLiteral("main Label1(0)")), QPalette::WindowText), text);
+        QCOMPARE(backdrop(control(QStringLiteral("main Label1(0)"))), window);
+        QCOMPARE(backdrop(control(QStringLiteral("about lblTitle"))), window);
+        QCOMPARE(colour(control(QStringLiteral("maker lbIndirizzo")), QPalette::WindowText), text);
+        // The layout's own colours stay through both changes.
+        QCOMPARE(colour(control(QStringLiteral("main lbVersion(1)")), QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(colour(control(QStringLiteral("maker client")), QPalette::Window), QColor(224, 224, 224));
     }
 
     void layoutColoursUnderLightSchemes_data()
