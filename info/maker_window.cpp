@@ -45,6 +45,9 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     const QFont pictogramFont = symbols ? rt::Font(QStringLiteral("Wingdings"), 48) : rt::Font(QStringLiteral("DejaVu Sans"), 40);
     Lb_adp[4] = makeLabel(Picture1, symbols ? QStringLiteral("C") : QString(QChar(0x261D)), 160, 0, 600, 780, pictogramFont);
     Lb_adp[4]->SetForeColor(0, 128, 128);
+    // A screen reader would spell the character ("C"): it says what is drawn.
+    Lb_adp[4]->setAccessibleName(symbols ? QStringLiteral("Pittogramma: mano con il pollice alzato")
+                                         : QStringLiteral("Pittogramma: mano con l'indice alzato"));
 
     Lb_adp[0] = makeLabel(client, maker::ShortName(), 1170, 90, 1725, 600, rt::Font(QStringLiteral("Garamond"), 26.25, true));
     Lb_adp[1] = makeLabel(client, maker::LegalForm(), 2970, 135, 2625, 510, rt::Font(QStringLiteral("Garamond"), 24, true));

@@ -292,6 +292,18 @@ private Q_SLOTS:
         }
     }
 
+    // The pictogram is one character of a symbol font (or its stand-in):
+    // read out, it says what it shows, not the letter.
+    void pictogramIsNamedForScreenReaders()
+    {
+        InfZormel* w = loaded();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w->Lb_adp[4]);
+        QVERIFY(iface);
+        const QString name = iface->text(QAccessible::Name);
+        QVERIFY2(name.startsWith(QStringLiteral("Pittogramma: mano con ")), qPrintable(name));
+        QVERIFY(!name.contains(w->Lb_adp[4]->Caption()));
+    }
+
     void doubleClickOpensTheTargetOnce_data()
     {
         QTest::addColumn<bool>("site");
