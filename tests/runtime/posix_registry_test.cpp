@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct LookupCase {
     std::string searchPath;  // "@" stands for the tree's root
     std::string found;       // relative to the tree, "" for nothing
 };
+
+// CTest lists the case by its name instead of its bytes.
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 std::string replaceRoot(std::string text, const std::string& root)
 {
@@ -152,6 +156,8 @@ struct OpenCase {
     const char* subKey;
     long result;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class RegistryOpen : public testing::TestWithParam<OpenCase> {};
 
