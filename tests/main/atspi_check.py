@@ -23,16 +23,22 @@ def check(what, expected, actual):
         failures += 1
 
 
-def app_named(name, timeout=10.0):
+def child_named(get_parent, name, timeout):
+    """The first child called name of what get_parent() gives, asked again
+    every 0.1 s for up to timeout seconds."""
     end = time.time() + timeout
     while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
-                return app
+        parent = get_parent()
+        for i in range(parent.childCount):
+            child = parent.getChildAtIndex(i)
+            if child is not None and child.name == name:
+                return child
         time.sleep(0.1)
     return None
+
+
+def app_named(name, timeout=10.0):
+    return child_named(lambda: pyatspi.Registry.getDesktop(0), name, timeout)
 
 
 def nodes(root):
@@ -45,14 +51,7 @@ def nodes(root):
 
 
 def frame_named(app, title, timeout=5.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        for i in range(app.childCount):
-            frame = app.getChildAtIndex(i)
-            if frame is not None and frame.name == title:
-                return frame
-        time.sleep(0.1)
-    return None
+    return child_named(lambda: app, title, timeout)
 
 
 def relations(node):
