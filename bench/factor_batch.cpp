@@ -5,7 +5,4 @@
 
 #include <cstdio>
 
-int main()
-{
-    return kelvaro::FactorStream(stdin, stdout, stderr, "factor_batch") ? 0 : 1;
-}
+int main() { return kelvaro::FactorStream(stdin, stdout, stderr, "factor_batch") ? 0 : 1; }

@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -91,7 +91,8 @@ void worstOf(benchmark::State& state, const std::vector<std::uint64_t>& set)
         all += t;
     state.counters["max_us"] = *worst / runs;
     state.counters["mean_us"] = all / runs / static_cast<double>(set.size());
-    state.counters["worst_n"] = static_cast<double>(set[static_cast<std::size_t>(worst - total.begin())]);
+    state.counters["worst_n"] =
+        static_cast<double>(set[static_cast<std::size_t>(worst - total.begin())]);
 }
 
 void worstSemiprime16(benchmark::State& state)
@@ -102,11 +103,12 @@ void worstSemiprime16(benchmark::State& state)
 
 void worstSemiprime64(benchmark::State& state)
 {
-    static const std::vector<std::uint64_t> set = semiprimes(64, (1ull << 31) + 1, (1ull << 32) - 1);
+    static const std::vector<std::uint64_t> set =
+        semiprimes(64, (1ull << 31) + 1, (1ull << 32) - 1);
     worstOf(state, set);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(worstSemiprime16)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
 BENCHMARK(worstSemiprime64)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();

@@ -31,18 +31,18 @@ namespace {
 
 struct Tree {
     const char* name;
-    int directories;   // flat: below the root; chain: levels
-    int links;         // flat trees: links back to the root, one per directory from the first
+    int directories;  // flat: below the root; chain: levels
+    int links;        // flat trees: links back to the root, one per directory from the first
     bool chain;
 };
 
 const Tree Trees[] = {
-    {"flat 10,000 directories", 10000, 0, false},
-    {"flat 10,000 directories + 1,000 links to the root", 10000, 1000, false},
-    {"flat 30,000 directories + 6,000 links to the root", 30000, 6000, false},
-    {"chain of 500 levels", 500, 0, true},
-    {"chain of 1,000 levels", 1000, 0, true},
-    {"chain of 2,040 levels (paths past 4,096 bytes)", 2040, 0, true},
+    { "flat 10,000 directories", 10000, 0, false },
+    { "flat 10,000 directories + 1,000 links to the root", 10000, 1000, false },
+    { "flat 30,000 directories + 6,000 links to the root", 30000, 6000, false },
+    { "chain of 500 levels", 500, 0, true },
+    { "chain of 1,000 levels", 1000, 0, true },
+    { "chain of 2,040 levels (paths past 4,096 bytes)", 2040, 0, true },
 };
 
 bool build(const std::string& drive, const Tree& tree)
@@ -76,7 +76,7 @@ void run(const Tree& tree, int capSeconds)
         return;
     }
 
-    fake::Platform platform;   // no registry values: the launcher fails and the search runs
+    fake::Platform platform;  // no registry values: the launcher fails and the search runs
     platform.driveRoot = drive;
     kelvaro::SystemInfoSearch search([](const QString&) {});
 
@@ -110,10 +110,11 @@ void run(const Tree& tree, int capSeconds)
     cap.stop();
 
     const bool finished = askedToStop < 0 && platform.messages.size() == 1;
-    std::printf("%-52s  %9.3f s  longest gap %9.1f ms  %8lld yields  %s", tree.name, total / 1e9, longestGap / 1e6,
-                yields, finished ? "searched to the end" : "did not finish");
+    std::printf("%-52s  %9.3f s  longest gap %9.1f ms  %8lld yields  %s", tree.name, total / 1e9,
+                longestGap / 1e6, yields, finished ? "searched to the end" : "did not finish");
     if (askedToStop >= 0)
-        std::printf(" (asked to stop at %.1f s, stopped %.1f s later)", askedToStop / 1e9, (total - askedToStop) / 1e9);
+        std::printf(" (asked to stop at %.1f s, stopped %.1f s later)", askedToStop / 1e9,
+                    (total - askedToStop) / 1e9);
     std::printf("\n");
     std::fflush(stdout);
     fake::RemoveTree(drive);

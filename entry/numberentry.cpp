@@ -34,14 +34,11 @@ NumberEntry::NumberEntry(rt::TextBox* box, std::function<void()> esegui,
     connect(box, &rt::TextBox::Overflow, this, &NumberEntry::Text1_Overflow);
 }
 
-void NumberEntry::setLocale(const QLocale& locale)
-{
-    m_locale = locale;
-}
+void NumberEntry::setLocale(const QLocale& locale) { m_locale = locale; }
 
 NumberResult NumberEntry::Number() const
 {
-    return m_box ? TextToNumber(m_box->Text(), m_locale) : NumberResult{};
+    return m_box ? TextToNumber(m_box->Text(), m_locale) : NumberResult {};
 }
 
 void NumberEntry::Text1_KeyPress(int& KeyAscii)

@@ -51,7 +51,7 @@ private:
     std::function<void()> m_esegui;
     std::function<void(const QString&)> m_showMessage;
     QLocale m_locale;
-    QString m_accepted;  // the box's text before the change being handled
+    QString m_accepted;      // the box's text before the change being handled
     bool m_refused = false;  // a refusal's message stands
 };
 

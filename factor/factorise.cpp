@@ -115,9 +115,9 @@ std::uint64_t squareMod(std::uint64_t x, std::uint64_t n)
 
 struct Montgomery {
     std::uint64_t n;
-    std::uint64_t ninv; // n^-1 mod 2^64
-    std::uint64_t one;  // R mod n
-    std::uint64_t r2;   // R^2 mod n
+    std::uint64_t ninv;  // n^-1 mod 2^64
+    std::uint64_t one;   // R mod n
+    std::uint64_t r2;    // R^2 mod n
 
     explicit Montgomery(std::uint64_t modulus)
         : n(modulus)
@@ -231,7 +231,7 @@ bool strongLucasProbablePrime(const Montgomery& mont)
 {
     const std::uint64_t n = mont.n;
     const std::uint64_t root = IntegerSqrt(n);
-    if (root * root == n) // no D would do
+    if (root * root == n)  // no D would do
         return false;
     std::int64_t D = 5;
     for (;;) {
@@ -250,13 +250,13 @@ bool strongLucasProbablePrime(const Montgomery& mont)
     const std::uint64_t mD = residue(D);
     const std::uint64_t mQ = residue((1 - D) / 4);
 
-    const std::uint64_t np1 = n + 1; // n < 2^64 - 1: 2^64 - 1 is divisible by 3
+    const std::uint64_t np1 = n + 1;  // n < 2^64 - 1: 2^64 - 1 is divisible by 3
     const int s = std::countr_zero(np1);
     const std::uint64_t d = np1 >> s;
 
-    std::uint64_t u = mont.one; // U_1
-    std::uint64_t v = mont.one; // V_1 = P
-    std::uint64_t qk = mQ;      // Q^1
+    std::uint64_t u = mont.one;  // U_1
+    std::uint64_t v = mont.one;  // V_1 = P
+    std::uint64_t qk = mQ;       // Q^1
     for (int bit = std::bit_width(d) - 2; bit >= 0; --bit) {
         u = mont.mul(u, v);
         v = mont.sub(mont.mul(v, v), mont.add(qk, qk));
@@ -364,7 +364,7 @@ std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n, std::uint64_t
                 m.y = w.step(m.y);
                 const std::uint64_t g = gcdOdd(distance(m.x, m.y), n);
                 if (g != 1)
-                    return g; // reached no later than the block's end
+                    return g;  // reached no later than the block's end
             }
             m.r <<= 1;
             m.k = 0;
@@ -374,11 +374,11 @@ std::uint64_t pollardBrent(const Walk (&walk)[2], std::uint64_t n, std::uint64_t
         }
     };
 
-    std::uint64_t y[2] = { 2, 2 }; // any start will do
+    std::uint64_t y[2] = { 2, 2 };  // any start will do
     std::uint64_t x[2];
     std::uint64_t product[2] = { 1, 1 };
     Mark mark[2];
-    auto settle = [&]() -> std::uint64_t { // 1 to go on, else the result
+    auto settle = [&]() -> std::uint64_t {  // 1 to go on, else the result
         if (gcdOdd(walk[0].mul(product[0], product[1]), n) == 1)
             return 1;
         for (int j = 0; j < 2; ++j) {
@@ -511,10 +511,9 @@ struct LazyMontgomery {
     std::uint64_t sub(std::uint64_t a, std::uint64_t b) const { return a - b + 2 * n; }
 };
 
-template <class Arithmetic>
-struct EcmCurves {
+template <class Arithmetic> struct EcmCurves {
     Arithmetic m;
-    std::uint64_t a[kEcmLanes], c[kEcmLanes]; // a24 = a / c on each lane
+    std::uint64_t a[kEcmLanes], c[kEcmLanes];  // a24 = a / c on each lane
 
     EcmPoints twice(const EcmPoints& p) const
     {
@@ -536,7 +535,8 @@ struct EcmCurves {
             const std::uint64_t u = m.mul(m.sub(p[l].x, p[l].z), m.add(q[l].x, q[l].z));
             const std::uint64_t v = m.mul(m.add(p[l].x, p[l].z), m.sub(q[l].x, q[l].z));
             const std::uint64_t plus = m.add(u, v), minus = m.sub(u, v);
-            r[l] = { m.mul(difference[l].z, m.mul(plus, plus)), m.mul(difference[l].x, m.mul(minus, minus)) };
+            r[l] = { m.mul(difference[l].z, m.mul(plus, plus)),
+                     m.mul(difference[l].x, m.mul(minus, minus)) };
         }
         return r;
     }
@@ -558,7 +558,7 @@ constexpr std::uint32_t kEcmBaby[8] = { 1, 7, 11, 13, 17, 19, 23, 29 };
    1.5 additions per bit of p, against an addition and a doubling per bit for
    the Montgomery ladder: some 28 % fewer multiplications in stage 1.  */
 struct EcmChain {
-    std::uint32_t steps = 0; // bit i set: the i-th step is B
+    std::uint32_t steps = 0;  // bit i set: the i-th step is B
     int length = 0;
 };
 
@@ -578,7 +578,7 @@ constexpr EcmChain bestChain(std::uint32_t p)
                 backward |= std::uint32_t(1) << length;
                 v -= u;
             } else {
-                break; // v = 2u with u > 1: r and p share u
+                break;  // v = 2u with u > 1: r and p share u
             }
             ++length;
         }
@@ -602,7 +602,7 @@ constexpr auto kEcmChains = [] {
             continue;
         chains[p] = bestChain(p);
         if (chains[p].length > 32)
-            throw "no chain fits the step bits"; // stops the constant evaluation
+            throw "no chain fits the step bits";  // stops the constant evaluation
     }
     return chains;
 }();
@@ -638,7 +638,7 @@ constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
 {
     EcmPlan plan;
     if (b1 > kMaxStage1Bound)
-        throw "B1 past the table of chains"; // stops the constant evaluation
+        throw "B1 past the table of chains";  // stops the constant evaluation
     plan.b1 = b1;
     plan.giants = (b2 + kEcmD / 2) / kEcmD;
     if (plan.giants > EcmPlan::kMaxGiants)
@@ -646,7 +646,8 @@ constexpr EcmPlan makeEcmPlan(std::uint32_t b1, std::uint32_t b2)
     for (std::uint32_t m = 1; m <= plan.giants; ++m)
         for (int i = 0; i < 8; ++i) {
             const std::uint32_t above = m * kEcmD + kEcmBaby[i], below = m * kEcmD - kEcmBaby[i];
-            if ((above > b1 && above <= b2 && isSmallPrime(above)) || (below > b1 && below <= b2 && isSmallPrime(below)))
+            if ((above > b1 && above <= b2 && isSmallPrime(above)) ||
+                (below > b1 && below <= b2 && isSmallPrime(below)))
                 plan.pairs[m] |= static_cast<std::uint8_t>(1u << i);
         }
     return plan;
@@ -671,7 +672,8 @@ EcmPoints ecmStage1(const Curves& curves, const EcmPoints& p, const EcmPlan& pla
 // On each lane, the product of X_m Z_j - X_j Z_m over the plan's pairs and
 // the lane's stage 1 Z.
 template <class Curves>
-std::array<std::uint64_t, kEcmLanes> ecmStage2(const Curves& curves, const EcmPoints& q, const EcmPlan& plan)
+std::array<std::uint64_t, kEcmLanes> ecmStage2(const Curves& curves, const EcmPoints& q,
+                                               const EcmPlan& plan)
 {
     const auto& m = curves.m;
     // Odd multiples 1, 3, ..., 31 of q, each from the one two below plus [2] q.
@@ -688,12 +690,12 @@ std::array<std::uint64_t, kEcmLanes> ecmStage2(const Curves& curves, const EcmPo
         for (int l = 0; l < kEcmLanes; ++l)
             babyXz[i][l] = m.mul(baby[i][l].x, baby[i][l].z);
     }
-    const EcmPoints giant = curves.sum(odd[15], odd[14], q2); // 31 q + 29 q
+    const EcmPoints giant = curves.sum(odd[15], odd[14], q2);  // 31 q + 29 q
 
     std::array<std::uint64_t, kEcmLanes> product;
     for (int l = 0; l < kEcmLanes; ++l)
         product[l] = q[l].z;
-    EcmPoints before = giant, r = giant; // R_(m-1) (once m > 1) and R_m, from m = 1
+    EcmPoints before = giant, r = giant;  // R_(m-1) (once m > 1) and R_m, from m = 1
     for (std::uint32_t step = 1; step <= plan.giants; ++step) {
         if (const std::uint8_t mask = plan.pairs[step]; mask != 0) {
             std::uint64_t rXz[kEcmLanes];
@@ -702,7 +704,8 @@ std::array<std::uint64_t, kEcmLanes> ecmStage2(const Curves& curves, const EcmPo
             for (int i = 0; i < 8; ++i)
                 if ((mask >> i) & 1)
                     for (int l = 0; l < kEcmLanes; ++l) {
-                        const std::uint64_t cross = m.mul(m.sub(r[l].x, baby[i][l].x), m.add(r[l].z, baby[i][l].z));
+                        const std::uint64_t cross =
+                            m.mul(m.sub(r[l].x, baby[i][l].x), m.add(r[l].z, baby[i][l].z));
                         product[l] = m.mul(product[l], m.add(m.sub(cross, rXz[l]), babyXz[i][l]));
                     }
         }
@@ -723,12 +726,12 @@ std::array<std::uint64_t, kEcmLanes> ecmStage2(const Curves& curves, const EcmPo
    the benchmark sets, balanced products of two primes and the cofactors of
    random numbers.  */
 constexpr EcmPlan kEcmPlans[] = {
-    makeEcmPlan(27, 1000),  // up to 40 bits
-    makeEcmPlan(47, 1500),  // up to 44 bits
-    makeEcmPlan(70, 1750),  // up to 48 bits
-    makeEcmPlan(100, 2500), // up to 54 bits: every 16-digit value
-    makeEcmPlan(125, 3125), // up to 58 bits
-    makeEcmPlan(150, 7500), // up to 64 bits
+    makeEcmPlan(27, 1000),   // up to 40 bits
+    makeEcmPlan(47, 1500),   // up to 44 bits
+    makeEcmPlan(70, 1750),   // up to 48 bits
+    makeEcmPlan(100, 2500),  // up to 54 bits: every 16-digit value
+    makeEcmPlan(125, 3125),  // up to 58 bits
+    makeEcmPlan(150, 7500),  // up to 64 bits
 };
 
 std::size_t ecmPlanIndex(std::uint64_t n)
@@ -750,8 +753,7 @@ constexpr std::uint64_t kEcmRounds = 32;
    the product of their products, and only when that is not 1 are the lanes
    looked at one by one.  A lane can bring in every prime of n at once (its
    gcd is n); then its stage 1 Z alone may still split n, else it is given up.  */
-template <class Arithmetic>
-std::uint64_t ecmFactor(const Montgomery& m)
+template <class Arithmetic> std::uint64_t ecmFactor(const Montgomery& m)
 {
     const std::uint64_t n = m.n;
     const std::size_t sizePlan = ecmPlanIndex(n);
@@ -761,10 +763,12 @@ std::uint64_t ecmFactor(const Montgomery& m)
         EcmCurves<Arithmetic> curves { Arithmetic(m), {}, {} };
         EcmPoints start;
         for (int l = 0; l < kEcmLanes; ++l, ++sigma) {
-            const std::uint64_t u = m.toMontgomery(sigma * sigma - 5), v = m.toMontgomery(4 * sigma);
+            const std::uint64_t u = m.toMontgomery(sigma * sigma - 5),
+                                v = m.toMontgomery(4 * sigma);
             const std::uint64_t u3 = m.mul(m.mul(u, u), u), v3 = m.mul(m.mul(v, v), v);
             const std::uint64_t vMinusU = m.sub(v, u);
-            curves.a[l] = m.mul(m.mul(m.mul(vMinusU, vMinusU), vMinusU), m.add(m.add(u, u), m.add(u, v)));
+            curves.a[l] =
+                m.mul(m.mul(m.mul(vMinusU, vMinusU), vMinusU), m.add(m.add(u, u), m.add(u, v)));
             std::uint64_t c = m.mul(u3, v);
             for (int i = 0; i < 4; ++i)
                 c = m.add(c, c);
@@ -817,10 +821,11 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
     pending[top++] = m;
     const std::size_t first = count;
     std::uint64_t c = 1;
-    bool knownComposite = true; // m: the caller has tested it
+    bool knownComposite = true;  // m: the caller has tested it
     while (top != 0) {
         const std::uint64_t value = pending[--top];
-        const bool prime = !knownComposite && (value < kPrimeBelow || isPrimeWithoutSmallFactors(value));
+        const bool prime =
+            !knownComposite && (value < kPrimeBelow || isPrimeWithoutSmallFactors(value));
         knownComposite = false;
         if (prime) {
             out[count++] = value;
@@ -837,7 +842,7 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
             d = pollardBrent(value, c, kRhoFirstRounds);
             if (d == 0) {
                 d = ecmFactor(value);
-                c += 2; // a walk other than the one that already failed
+                c += 2;  // a walk other than the one that already failed
             }
         }
         while (d == 0 && (d = pollardBrent(value, c, ~std::uint64_t(0))) == 0)
@@ -845,17 +850,14 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
         pending[top++] = d;
         pending[top++] = value / d;
     }
-    for (std::size_t i = first + 1; i < count; ++i) // insertion sort, a few items
+    for (std::size_t i = first + 1; i < count; ++i)  // insertion sort, a few items
         for (std::size_t j = i; j > first && out[j - 1] > out[j]; --j)
             std::swap(out[j - 1], out[j]);
 }
 
-} // namespace
+}  // namespace
 
-std::uint64_t RealMod(std::uint64_t p, std::uint64_t q)
-{
-    return q == 0 ? 0 : p % q;
-}
+std::uint64_t RealMod(std::uint64_t p, std::uint64_t q) { return q == 0 ? 0 : p % q; }
 
 /* floor(sqrt(n)).  The double square root is within one or two of the answer
    (n loses its low bits on conversion above 2^53), so it is clamped to
@@ -924,9 +926,10 @@ std::size_t PrimeFactors(std::uint64_t n, std::uint64_t (&out)[kMaxPrimeFactors]
     // Only the candidates up to the square root of what remains are tried.
     auto candidatesUpTo = [](std::uint64_t limit) {
         return static_cast<std::size_t>(
-            std::upper_bound(kCandidates.begin(), kCandidates.end(), limit,
-                             [](std::uint64_t value, const TrialDivisor& t) { return value < t.divisor; })
-            - kCandidates.begin());
+            std::upper_bound(
+                kCandidates.begin(), kCandidates.end(), limit,
+                [](std::uint64_t value, const TrialDivisor& t) { return value < t.divisor; }) -
+            kCandidates.begin());
     };
     std::size_t end = candidatesUpTo(IntegerSqrt(remaining));
     for (std::size_t i = 0; i < end; ++i) {
@@ -952,4 +955,4 @@ std::size_t PrimeFactors(std::uint64_t n, std::uint64_t (&out)[kMaxPrimeFactors]
     return count;
 }
 
-} // namespace kelvaro
+}  // namespace kelvaro

@@ -38,8 +38,7 @@ std::size_t PrimeFactors(std::uint64_t n, std::uint64_t (&out)[kMaxPrimeFactors]
 // Calls addFactor(p) once per prime factor occurrence, in nondecreasing order:
 // exactly the calls the trial-division loop makes to AddFactor (its hits, then
 // the cofactor when it is greater than 1). 0 and 1 call nothing.
-template <class F>
-void Factorise(std::uint64_t n, F&& addFactor)
+template <class F> void Factorise(std::uint64_t n, F&& addFactor)
 {
     std::uint64_t primes[kMaxPrimeFactors];
     const std::size_t count = PrimeFactors(n, primes);
@@ -47,4 +46,4 @@ void Factorise(std::uint64_t n, F&& addFactor)
         addFactor(primes[i]);
 }
 
-} // namespace kelvaro
+}  // namespace kelvaro

@@ -15,7 +15,7 @@ void appendDecimal(std::string& out, std::uint64_t value)
     out.append(buf, result.ptr);
 }
 
-} // namespace
+}  // namespace
 
 void FactorList::Reset()
 {
@@ -64,4 +64,4 @@ FactorList FactorEntries(std::uint64_t n)
     return list;
 }
 
-} // namespace kelvaro
+}  // namespace kelvaro

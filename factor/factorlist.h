@@ -10,12 +10,12 @@ namespace kelvaro {
 // prime, "p" or "p^k", always in plain decimal digits.
 class FactorList {
 public:
-    void Reset();                    // clears entries, LastFactor = 0, FactorExponent = 0
+    void Reset();  // clears entries, LastFactor = 0, FactorExponent = 0
     // A repeat of the last prime rewrites its entry as "p^k"; true when p
     // merged into the last entry that way instead of opening a new one.
     bool AddFactor(std::uint64_t p);
     const std::vector<std::string>& Entries() const { return m_entries; }
-    std::string Joined() const;      // entries joined by "*" (empty list gives "")
+    std::string Joined() const;  // entries joined by "*" (empty list gives "")
 
     std::uint64_t LastFactor = 0;
     std::int32_t FactorExponent = 0;
@@ -27,4 +27,4 @@ private:
 // Reset, then every factor of n through AddFactor.
 FactorList FactorEntries(std::uint64_t n);
 
-} // namespace kelvaro
+}  // namespace kelvaro

@@ -25,10 +25,7 @@ bool isSpace(unsigned char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 /* value * 10 + digit stays at most 2^64 - 1 exactly when
    value <= (2^64 - 1 - digit) / 10, checked before the step.  */
@@ -81,7 +78,7 @@ std::size_t utf8Sequence(std::string_view s)
     };
     const unsigned char lead = at(0);
     std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF; // allowed range of the second byte
+    unsigned low = 0x80, high = 0xBF;  // allowed range of the second byte
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -119,10 +116,10 @@ void appendDecimal(std::string& out, std::uint64_t value)
      «TOKEN» non è un numero intero valido
      «TOKEN» è troppo grande: il massimo è 18446744073709551615
    with "…" closing a token cut short.  */
-constexpr std::string_view kOpenQuote = "\xc2\xab";  // «
-constexpr std::string_view kCloseQuote = "\xc2\xbb"; // »
-constexpr std::string_view kEllipsis = "\xe2\x80\xa6"; // …
-constexpr std::string_view kEGrave = "\xc3\xa8";     // è
+constexpr std::string_view kOpenQuote = "\xc2\xab";     // «
+constexpr std::string_view kCloseQuote = "\xc2\xbb";    // »
+constexpr std::string_view kEllipsis = "\xe2\x80\xa6";  // …
+constexpr std::string_view kEGrave = "\xc3\xa8";        // è
 
 std::string describe(std::string_view shown, bool truncated, bool tooLarge)
 {
@@ -152,7 +149,7 @@ void writeAll(std::FILE* file, std::string_view text)
         std::fwrite(text.data(), 1, text.size(), file);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::uint64_t> ParseNumberToken(std::string_view token)
 {
@@ -184,13 +181,26 @@ std::string EscapeToken(std::string_view token)
         }
         ++i;
         switch (c) {
-        case '\\': out += "\\\\"; continue;
-        case '\t': out += "\\t"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\v': out += "\\v"; continue;
-        case '\f': out += "\\f"; continue;
-        default: break;
+        case '\\':
+            out += "\\\\";
+            continue;
+        case '\t':
+            out += "\\t";
+            continue;
+        case '\n':
+            out += "\\n";
+            continue;
+        case '\r':
+            out += "\\r";
+            continue;
+        case '\v':
+            out += "\\v";
+            continue;
+        case '\f':
+            out += "\\f";
+            continue;
+        default:
+            break;
         }
         if (c < 0x20 || c >= 0x7F) {
             out += "\\x";
@@ -241,7 +251,7 @@ namespace {
 // Lines are written out once this much has gathered.
 constexpr std::size_t kPendingLimit = std::size_t(1) << 16;
 
-} // namespace
+}  // namespace
 
 NumberStream::NumberStream(std::FILE* out, std::FILE* err, std::string_view programName)
     : m_out(out)
@@ -251,10 +261,7 @@ NumberStream::NumberStream(std::FILE* out, std::FILE* err, std::string_view prog
     m_pending.reserve(kPendingLimit + 128);
 }
 
-NumberStream::~NumberStream()
-{
-    Flush();
-}
+NumberStream::~NumberStream() { Flush(); }
 
 /* The token is judged as it goes past, a byte at a time, so nothing of it
    needs keeping but its beginning for a message: the same rules as judge(),
@@ -310,7 +317,8 @@ void NumberStream::refuse()
     std::fflush(m_out);
     std::string message = m_programName;
     message += ": ";
-    message += describe(m_shown, m_length > m_shown.size(), !m_malformed && m_sawDigit && m_tooLarge);
+    message +=
+        describe(m_shown, m_length > m_shown.size(), !m_malformed && m_sawDigit && m_tooLarge);
     message += '\n';
     writeAll(m_err, message);
     std::fflush(m_err);
@@ -361,4 +369,4 @@ bool FactorStream(std::FILE* in, std::FILE* out, std::FILE* err, std::string_vie
     return stream.AllValid() && !readFailed;
 }
 
-} // namespace kelvaro
+}  // namespace kelvaro

@@ -69,7 +69,7 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     std::string m_programName;
-    std::string m_pending; // factor lines not yet written
+    std::string m_pending;  // factor lines not yet written
 
     // The token being read.
     bool m_inToken = false;
@@ -78,7 +78,7 @@ private:
     bool m_tooLarge = false;
     std::uint64_t m_value = 0;
     std::size_t m_length = 0;
-    std::string m_shown; // its first kShownTokenBytes bytes, for a message
+    std::string m_shown;  // its first kShownTokenBytes bytes, for a message
 
     bool m_allValid = true;
 };
@@ -90,4 +90,4 @@ private:
 // token was a number and the input could be read to its end.
 bool FactorStream(std::FILE* in, std::FILE* out, std::FILE* err, std::string_view programName);
 
-} // namespace kelvaro
+}  // namespace kelvaro

@@ -53,7 +53,8 @@ constexpr Wide MulWide(std::uint64_t a, std::uint64_t b)
    top digit of d) is at most 2 too large, and comparing q d0 with the partial
    remainder extended by the next digit corrects it.  Each partial remainder is below d, so the wrapping
    64-bit arithmetic that forms it is exact.  The remainder is shifted back.  */
-constexpr std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& remainder)
+constexpr std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
+                                std::uint64_t& remainder)
 {
     constexpr std::uint64_t kBase = std::uint64_t(1) << 32;
     constexpr std::uint64_t kMask = kBase - 1;
@@ -82,7 +83,7 @@ constexpr std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_
     return (q1 << 32) | q0;
 }
 
-} // namespace portable
+}  // namespace portable
 
 // The full product a b.
 inline Wide MulWide(std::uint64_t a, std::uint64_t b)
@@ -110,7 +111,8 @@ inline std::uint64_t MulHigh(std::uint64_t a, std::uint64_t b)
 }
 
 // (hi 2^64 + lo) / d with the remainder, for hi < d.
-inline std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& remainder)
+inline std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
+                             std::uint64_t& remainder)
 {
 #if defined(KELVARO_WIDEMUL_NATIVE)
     const NativeWide t = (static_cast<NativeWide>(hi) << 64) | lo;
@@ -131,4 +133,4 @@ inline std::uint64_t ModWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d
     return remainder;
 }
 
-} // namespace kelvaro
+}  // namespace kelvaro

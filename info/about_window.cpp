@@ -27,15 +27,16 @@ rt::Label* makeLabel(QWidget* parent, int l, int t, int w, int h)
 }  // namespace
 
 // Parented to the main window so it gets no taskbar button of its own.
-frmAbout::frmAbout() : rt::Form(ClientWidthTw, ClientHeightTw, rt::StartupForm())
+frmAbout::frmAbout()
+    : rt::Form(ClientWidthTw, ClientHeightTw, rt::StartupForm())
 {
-    rt::KeepLightPalette(this);   // dark red, navy and black labels need a light surface
+    rt::KeepLightPalette(this);  // dark red, navy and black labels need a light surface
     rt::Surface* client = Client();
 
     picIcon = new QLabel(client);
     const QPixmap icon = AppIcon().pixmap(24, 24);
     picIcon->setPixmap(icon);
-    picIcon->setAccessibleName(AppTitle());   // a screen reader names the picture, not just "image"
+    picIcon->setAccessibleName(AppTitle());  // a screen reader names the picture, not just "image"
     picIcon->setGeometry(rt::px(105), rt::px(60), icon.width(), icon.height());
     picIcon->setAutoFillBackground(true);
     QPalette iconPalette = picIcon->palette();
@@ -81,7 +82,7 @@ frmAbout::frmAbout() : rt::Form(ClientWidthTw, ClientHeightTw, rt::StartupForm()
 void frmAbout::Form_Load()
 {
     const QWidget* main = rt::StartupForm();
-    const rt::GeometryTw mainFrame = main ? rt::OuterGeometryTw(main) : rt::GeometryTw{};
+    const rt::GeometryTw mainFrame = main ? rt::OuterGeometryTw(main) : rt::GeometryTw {};
     Move(mainFrame.left + 20, mainFrame.top + 400);
 
     const QString title = AppTitle();
@@ -90,12 +91,13 @@ void frmAbout::Form_Load()
     lblVersion->SetCaption(VersionText());
 
     const QChar lf(10);
-    lblDescription->SetCaption(QStringLiteral("Calcola i fattori primi di un numero") + lf + lf
-                               + QStringLiteral("Indicare il numero interessato") + lf + lf
-                               + QStringLiteral("Verranno esposti i fattori primi che lo compongono") + lf
-                               + QStringLiteral("Il simbolo '^' indica l'elevamento a potenza (p.es.: 3^2 = 9)"));
-    Lb_cr->SetCaption(QStringLiteral("Programma gratuito: uso e copia sono liberi. ") + lf
-                      + QStringLiteral("Licenza MIT: vedere il file LICENSE."));
+    lblDescription->SetCaption(
+        QStringLiteral("Calcola i fattori primi di un numero") + lf + lf +
+        QStringLiteral("Indicare il numero interessato") + lf + lf +
+        QStringLiteral("Verranno esposti i fattori primi che lo compongono") + lf +
+        QStringLiteral("Il simbolo '^' indica l'elevamento a potenza (p.es.: 3^2 = 9)"));
+    Lb_cr->SetCaption(QStringLiteral("Programma gratuito: uso e copia sono liberi. ") + lf +
+                      QStringLiteral("Licenza MIT: vedere il file LICENSE."));
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

@@ -12,7 +12,7 @@ void LaunchSystemInfo(const ShellLaunch& shellLaunch)
 {
     // Registry texts are ANSI in the system code page, which is what the
     // local 8-bit codec of QString stands for.
-    const SysInfoPlatform platform{
+    const SysInfoPlatform platform {
         [](const std::string& path) { return !rt::Dir(QString::fromLocal8Bit(path)).isEmpty(); },
         [&shellLaunch](const std::string& target) { shellLaunch(QString::fromLocal8Bit(target)); },
     };

@@ -16,8 +16,8 @@ namespace {
 constexpr int ClientWidthTw = 5295;
 constexpr int ClientHeightTw = 3825;
 
-
-rt::Label* makeLabel(QWidget* parent, const QString& text, int l, int t, int w, int h, const QFont& font)
+rt::Label* makeLabel(QWidget* parent, const QString& text, int l, int t, int w, int h,
+                     const QFont& font)
 {
     auto* label = new rt::Label(text, parent);
     label->setGeometry(rt::rectTw(l, t, w, h));
@@ -27,11 +27,12 @@ rt::Label* makeLabel(QWidget* parent, const QString& text, int l, int t, int w, 
 }
 }  // namespace
 
-InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
+InfZormel::InfZormel()
+    : rt::Form(ClientWidthTw, ClientHeightTw)
 {
     setWindowTitle(QStringLiteral("Informazioni sul produttore del SoftWare"));
     setWindowIcon(MakerIcon());
-    rt::KeepLightPalette(this);   // system text on the fixed light grey needs to stay dark
+    rt::KeepLightPalette(this);  // system text on the fixed light grey needs to stay dark
     rt::Surface* client = Client();
     client->SetBackColor(224, 224, 224);
 
@@ -42,17 +43,22 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     // The pictogram is a character of a symbol font; without one, a plain
     // character of the same meaning stands in for it.
     const bool symbols = rt::HasSymbolFont(QStringLiteral("Wingdings"), u'C');
-    const QFont pictogramFont = symbols ? rt::Font(QStringLiteral("Wingdings"), 48) : rt::Font(QStringLiteral("DejaVu Sans"), 40);
-    Lb_adp[4] = makeLabel(Picture1, symbols ? QStringLiteral("C") : QString(QChar(0x261D)), 160, 0, 600, 780, pictogramFont);
+    const QFont pictogramFont = symbols ? rt::Font(QStringLiteral("Wingdings"), 48)
+                                        : rt::Font(QStringLiteral("DejaVu Sans"), 40);
+    Lb_adp[4] = makeLabel(Picture1, symbols ? QStringLiteral("C") : QString(QChar(0x261D)), 160, 0,
+                          600, 780, pictogramFont);
     Lb_adp[4]->SetForeColor(0, 128, 128);
     // A screen reader would spell the character ("C"): it says what is drawn.
     Lb_adp[4]->setAccessibleName(symbols ? QStringLiteral("Pittogramma: mano con il pollice alzato")
                                          : QStringLiteral("Pittogramma: mano con l'indice alzato"));
 
-    Lb_adp[0] = makeLabel(client, maker::ShortName(), 1170, 90, 1725, 600, rt::Font(QStringLiteral("Garamond"), 26.25, true));
-    Lb_adp[1] = makeLabel(client, maker::LegalForm(), 2970, 135, 2625, 510, rt::Font(QStringLiteral("Garamond"), 24, true));
-    Lb_adp[3] = makeLabel(client, maker::CompanyRest(), 1170, 630, 4335, 510, rt::Font(QStringLiteral("Garamond"), 20.25, true));
-    for (int i : {0, 1, 3}) {
+    Lb_adp[0] = makeLabel(client, maker::ShortName(), 1170, 90, 1725, 600,
+                          rt::Font(QStringLiteral("Garamond"), 26.25, true));
+    Lb_adp[1] = makeLabel(client, maker::LegalForm(), 2970, 135, 2625, 510,
+                          rt::Font(QStringLiteral("Garamond"), 24, true));
+    Lb_adp[3] = makeLabel(client, maker::CompanyRest(), 1170, 630, 4335, 510,
+                          rt::Font(QStringLiteral("Garamond"), 20.25, true));
+    for (int i : { 0, 1, 3 }) {
         Lb_adp[i]->SetForeColor(0, 128, 128);
         Lb_adp[i]->setWordWrap(false);
         Lb_adp[i]->ShrinkFontToFit();
@@ -67,11 +73,11 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     lbMail = makeLabel(client, maker::Mail(), 1155, 2295, 1845, 255, arial);
     Label3[0] = makeLabel(client, QStringLiteral("Sito:"), 3090, 2295, 510, 330, arial);
     lbSito = makeLabel(client, maker::Site(), 3645, 2295, 1605, 255, arial);
-    for (rt::Label* label : {Label3[0], Label3[1]}) {
+    for (rt::Label* label : { Label3[0], Label3[1] }) {
         label->setWordWrap(false);
         label->ShrinkFontToFit();
     }
-    for (rt::Label* link : {lbMail, lbSito}) {
+    for (rt::Label* link : { lbMail, lbSito }) {
         link->SetForeColor(0, 0, 128);
         link->setWordWrap(false);
         link->ShrinkFontToFit(true);
@@ -87,7 +93,8 @@ InfZormel::InfZormel() : rt::Form(ClientWidthTw, ClientHeightTw)
     framePalette.setColor(QPalette::Window, QColor(224, 224, 224));
     Frame1->setPalette(framePalette);
 
-    Lb_cr = makeLabel(Frame1, QString(), 270, 180, 3795, 915, rt::Font(QStringLiteral("Arial"), 8.25));
+    Lb_cr =
+        makeLabel(Frame1, QString(), 270, 180, 3795, 915, rt::Font(QStringLiteral("Arial"), 8.25));
     Command1 = new rt::Button(QStringLiteral("&OK"), Frame1);
     Command1->setGeometry(rt::rectTw(4140, 225, 1275, 420));
     cmdInfoSys = new rt::Button(QStringLiteral("? &Sistema"), Frame1);
@@ -120,16 +127,21 @@ void InfZormel::Form_Load()
 
     const QChar lf(10);
     lbIndirizzo->SetCaption(QStringLiteral("   ") + maker::Town() + lf);
-    Lb_dati->SetCaption(QStringLiteral("   ") + maker::Phone() + QStringLiteral(" - ") + maker::Fax() + lf
-                        + QStringLiteral("   ") + maker::Mobile() + QStringLiteral("  "));
+    Lb_dati->SetCaption(QStringLiteral("   ") + maker::Phone() + QStringLiteral(" - ") +
+                        maker::Fax() + lf + QStringLiteral("   ") + maker::Mobile() +
+                        QStringLiteral("  "));
 
     Lb_cr->SetFontSize(7);
     // The program is under the MIT licence: the notice grants what the
     // licence grants and keeps its conditions.
-    Lb_cr->SetCaption(QStringLiteral("© ") + maker::Year() + QLatin1Char(' ') + maker::FullName() + QStringLiteral(" Licenza MIT. ")
-                      + QStringLiteral("Software tutelato dalle leggi sul diritto d'autore e dai trattati internazionali. ")
-                      + lf + QStringLiteral("Sono consentite la riproduzione e la distribuzione  anche parziali, ")
-                      + QStringLiteral("alle condizioni della licenza."));
+    Lb_cr->SetCaption(
+        QStringLiteral("© ") + maker::Year() + QLatin1Char(' ') + maker::FullName() +
+        QStringLiteral(" Licenza MIT. ") +
+        QStringLiteral(
+            "Software tutelato dalle leggi sul diritto d'autore e dai trattati internazionali. ") +
+        lf +
+        QStringLiteral("Sono consentite la riproduzione e la distribuzione  anche parziali, ") +
+        QStringLiteral("alle condizioni della licenza."));
 }
 
 void InfZormel::Form_MouseMove() { ClearLinkHighlight(); }

@@ -50,11 +50,11 @@ public:
     QString TargetPath;
 
     rt::Surface* Picture1 = nullptr;
-    std::array<rt::Label*, 5> Lb_adp{};   // elements 0, 1, 3 and 4; there is no 2
+    std::array<rt::Label*, 5> Lb_adp {};  // elements 0, 1, 3 and 4; there is no 2
     rt::Line* Line1 = nullptr;
     rt::Label* lbIndirizzo = nullptr;
     rt::Label* Lb_dati = nullptr;
-    std::array<rt::Label*, 2> Label3{};
+    std::array<rt::Label*, 2> Label3 {};
     rt::Label* lbMail = nullptr;
     rt::Label* lbSito = nullptr;
     rt::Frame* Frame1 = nullptr;

@@ -15,7 +15,10 @@ namespace {
 const QString SearchRoot = QStringLiteral("C:\\Programmi");
 
 // A directory's Windows-form path ready for a name to follow.
-QString withBackslash(const QString& dir) { return dir.endsWith(QLatin1Char('\\')) ? dir : dir + QLatin1Char('\\'); }
+QString withBackslash(const QString& dir)
+{
+    return dir.endsWith(QLatin1Char('\\')) ? dir : dir + QLatin1Char('\\');
+}
 
 }  // namespace
 
@@ -44,7 +47,7 @@ void SystemInfoSearch::cmdInfoSys_Click()
     struct Running {
         SystemInfoSearch* s;
         ~Running() { s->end(); }
-    } running{this};
+    } running { this };
     running_ = true;
     cancelled_ = false;
 
@@ -62,7 +65,8 @@ void SystemInfoSearch::cmdInfoSys_Click()
     if (!TargetPath.isEmpty())
         rt::ShellExecuteFile(owner_ ? owner_->winId() : 0, TargetPath, foundFile_);
     else
-        rt::MsgBox(QString::fromLatin1(SysInfoFile).toUpper() + QStringLiteral("  NON TROVATO"), owner_);
+        rt::MsgBox(QString::fromLatin1(SysInfoFile).toUpper() + QStringLiteral("  NON TROVATO"),
+                   owner_);
 }
 
 void SystemInfoSearch::end()
@@ -195,13 +199,17 @@ void SystemInfoSearch::enter()
     level.entries.reserve(found.size());
     for (rt::native::Subdirectory& subdirectory : found) {
         QString shown = rt::Drive::shownName(subdirectory.name);
-        level.entries.push_back({std::move(subdirectory.name), subdirectory.id, std::move(shown)});
+        level.entries.push_back(
+            { std::move(subdirectory.name), subdirectory.id, std::move(shown) });
     }
     std::stable_sort(level.entries.begin(), level.entries.end(),
-                     [](const Entry& a, const Entry& b) { return rt::DirListBox::ListsBefore(a.shown, b.shown); });
+                     [](const Entry& a, const Entry& b) {
+                         return rt::DirListBox::ListsBefore(a.shown, b.shown);
+                     });
 }
 
-void SystemInfoSearch::pushLevel(rt::native::DirectoryPtr dir, std::string name, rt::native::FileId id)
+void SystemInfoSearch::pushLevel(rt::native::DirectoryPtr dir, std::string name,
+                                 rt::native::FileId id)
 {
     Level level;
     level.dir = std::move(dir);
@@ -249,13 +257,14 @@ rt::native::Directory* SystemInfoSearch::openLevel(std::size_t level)
     std::size_t from = level;
     while (from > 0 && !levels_[from - 1].dir)
         --from;
-    rt::native::DirectoryPtr passed;   // a directory on the way that no level keeps
+    rt::native::DirectoryPtr passed;  // a directory on the way that no level keeps
     rt::native::Directory* at = from > 0 ? levels_[from - 1].dir.get() : nullptr;
     for (std::size_t k = from; k <= level; ++k) {
-        rt::native::DirectoryPtr next =
-            k == 0 ? fileSystem.OpenDirectory(rootLocal_) : fileSystem.OpenSubdirectory(*at, levels_[k].name);
+        rt::native::DirectoryPtr next = k == 0 ? fileSystem.OpenDirectory(rootLocal_)
+                                               : fileSystem.OpenSubdirectory(*at, levels_[k].name);
         if (!next || fileSystem.Identity(*next) != levels_[k].id) {
-            levels_[level].lost = true;   // changed meanwhile: its remaining subdirectories are passed over
+            levels_[level].lost =
+                true;  // changed meanwhile: its remaining subdirectories are passed over
             return nullptr;
         }
         if (k == level || levels_[k].next < levels_[k].entries.size()) {
@@ -263,7 +272,7 @@ rt::native::Directory* SystemInfoSearch::openLevel(std::size_t level)
             ++openCount_;
             at = levels_[k].dir.get();
             firstOpen_ = std::min(firstOpen_, k);
-            keepToBudget();   // never level k: everything below it would go first
+            keepToBudget();  // never level k: everything below it would go first
         } else {
             passed = std::move(next);
             at = passed.get();

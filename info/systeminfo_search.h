@@ -71,9 +71,9 @@ private:
         rt::native::FileId id;
         std::vector<Entry> entries;
         std::size_t next = 0;
-        qsizetype shownLength = 0;     // its paths: prefixes of the current ones
+        qsizetype shownLength = 0;  // its paths: prefixes of the current ones
         std::size_t localLength = 0;
-        bool lost = false;             // could not be opened again
+        bool lost = false;  // could not be opened again
     };
 
     void dirHidden_Change();
@@ -99,13 +99,13 @@ private:
     std::size_t enteringLevel_ = 0;
     const Entry* enteringEntry_ = nullptr;
 
-    QString shown_;               // the directory being set, in the Windows form
-    rt::native::Path local_;      // and natively
+    QString shown_;           // the directory being set, in the Windows form
+    rt::native::Path local_;  // and natively
     rt::native::Path rootLocal_;
     rt::native::Path foundFile_;  // natively, what TargetPath names
     std::vector<Level> levels_;
     std::size_t openCount_ = 0;
-    std::size_t firstOpen_ = 0;   // no level below it holds its directory open
+    std::size_t firstOpen_ = 0;  // no level below it holds its directory open
     std::set<rt::native::FileId> visited_;
 };
 

@@ -54,7 +54,8 @@ void refuse(std::FILE* out, std::FILE* err, std::string_view token)
 
 }  // namespace
 
-std::optional<int> RunCommandLine(int argc, const char* const argv[], std::FILE* in, std::FILE* out, std::FILE* err)
+std::optional<int> RunCommandLine(int argc, const char* const argv[], std::FILE* in, std::FILE* out,
+                                  std::FILE* err)
 {
     if (argc <= 1)
         return std::nullopt;
@@ -113,7 +114,7 @@ std::optional<int> RunCommandLine(int argc, const char* const argv[], std::FILE*
 
 bool HasDisplay()
 {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" }) {
         const char* value = std::getenv(name);
         if (value && *value)
             return true;

@@ -28,18 +28,22 @@ namespace {
 constexpr int ClientWidthTw = 4260;
 constexpr int ClientHeightTw = 3840;
 
-
-QString memorizzaTooltip() { return QStringLiteral("Copia la lista dei fattori primi negli appunti"); }
+QString memorizzaTooltip()
+{
+    return QStringLiteral("Copia la lista dei fattori primi negli appunti");
+}
 }  // namespace
 
 Kelvaro::Kelvaro(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                      Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("FATTORI PRIMI DI UN NUMERO"));
     setWindowIcon(AppIcon());
     setFont(rt::DefaultFormFont());
-    rt::KeepLightPalette(this);   // the version labels' dark red and navy need a light surface
+    rt::KeepLightPalette(this);  // the version labels' dark red and navy need a light surface
 
     Client = new rt::Surface(this);
     Client->setFixedSize(rt::sizeTw(ClientWidthTw, ClientHeightTw));
@@ -56,7 +60,7 @@ Kelvaro::Kelvaro(QWidget* parent)
     Text1->SetMaxLength(21);
     Text1->setFont(rt::Font(QStringLiteral("MS Sans Serif"), 9.75));
     Text1->setToolTip(QStringLiteral("Numero di cui trovare i fattori primi"));
-    Text1->setMouseTracking(true);   // a move over the box is not a move over the window
+    Text1->setMouseTracking(true);  // a move over the box is not a move over the window
 
     Cmd[1] = new rt::Button(QStringLiteral("&ESEGUI"), Client);
     Cmd[1]->setGeometry(rt::rectTw(45, 675, 2130, 340));
@@ -104,8 +108,9 @@ Kelvaro::Kelvaro(QWidget* parent)
     QWidget::setTabOrder(Cmd[1], Cmd[0]);
     QWidget::setTabOrder(Cmd[0], List1);
     QWidget::setTabOrder(List1, Cmd[2]);
-    for (QWidget* w : {static_cast<QWidget*>(Label1[0]), static_cast<QWidget*>(Label1[1]), static_cast<QWidget*>(lbMess),
-                       static_cast<QWidget*>(Frame1), static_cast<QWidget*>(lbVersion[0]), static_cast<QWidget*>(lbVersion[1])})
+    for (QWidget* w : { static_cast<QWidget*>(Label1[0]), static_cast<QWidget*>(Label1[1]),
+                        static_cast<QWidget*>(lbMess), static_cast<QWidget*>(Frame1),
+                        static_cast<QWidget*>(lbVersion[0]), static_cast<QWidget*>(lbVersion[1]) })
         w->setFocusPolicy(Qt::NoFocus);
 
     // Commands on the menu bar itself, without drop-downs.
@@ -140,7 +145,8 @@ Kelvaro::Kelvaro(QWidget* parent)
     connect(List1, &rt::ListBox::MouseMove, this, &Kelvaro::List1_MouseMove);
 
     m_entry = new NumberEntry(
-        Text1, [this] { Cmd_Click(1); }, [this](const QString& message) { ShowEntryMessage(message); }, this);
+        Text1, [this] { Cmd_Click(1); },
+        [this](const QString& message) { ShowEntryMessage(message); }, this);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -153,7 +159,7 @@ void Kelvaro::Form_Load()
     rt::CentreOnScreen(this);
 
     List1->Clear();
-    Text1->SetText(QString());   // AutoFormat is still off: not regrouped
+    Text1->SetText(QString());  // AutoFormat is still off: not regrouped
     m_entry->AutoFormat = true;
     lbMess->SetCaption(QString());
     m_messIsError = false;
@@ -185,7 +191,7 @@ void Kelvaro::Esegui()
 {
     const NumberResult entered = m_entry->Number();
     if (entered.status == NumberStatus::Empty) {
-        ShowEntryMessage(QString());   // Enter on an empty box: nothing wrong stands
+        ShowEntryMessage(QString());  // Enter on an empty box: nothing wrong stands
         return;
     }
 

@@ -55,9 +55,9 @@ public:
     rt::ListBox* List1 = nullptr;
     rt::Label* lbMess = nullptr;
     rt::Frame* Frame1 = nullptr;
-    std::array<rt::Label*, 2> Label1{};
-    std::array<rt::Label*, 2> lbVersion{};
-    std::array<rt::Button*, 3> Cmd{};
+    std::array<rt::Label*, 2> Label1 {};
+    std::array<rt::Label*, 2> lbVersion {};
+    std::array<rt::Button*, 3> Cmd {};
     QAction* Mu_end = nullptr;
     QAction* Mu_progr = nullptr;
     QAction* Mu_zormel = nullptr;
@@ -76,7 +76,7 @@ private:
     // A refusal's reason over whatever lbMess showed; an empty text puts that back.
     void ShowEntryMessage(const QString& message);
 
-    FactorList m_factors;   // what List1 shows, with LastFactor and FactorExponent
+    FactorList m_factors;  // what List1 shows, with LastFactor and FactorExponent
     NumberEntry* m_entry = nullptr;
     bool m_messIsError = false;
     QString m_messBeforeError;  // what lbMess showed before the refusal

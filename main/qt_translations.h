@@ -10,6 +10,7 @@ namespace kelvaro {
 // which groups the digits, stays the user's. Loads qtbase_it.qm from
 // `directory` and installs it on the running application. False, with Qt's
 // built-in texts left in place, when there is no application or no catalogue.
-bool InstallQtTranslations(const QString& directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+bool InstallQtTranslations(
+    const QString& directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
 }  // namespace kelvaro

@@ -29,9 +29,6 @@ QIcon AppIcon()
     return icon;
 }
 
-QIcon MakerIcon()
-{
-    return QIcon(QStringLiteral(":/icons/zormel-32.png"));
-}
+QIcon MakerIcon() { return QIcon(QStringLiteral(":/icons/zormel-32.png")); }
 
 }  // namespace kelvaro

@@ -14,7 +14,8 @@ namespace rt {
 
 int ButtonState(const QMouseEvent* e)
 {
-    const Qt::MouseButtons b = e->type() == QEvent::MouseMove ? e->buttons() : Qt::MouseButtons(e->button());
+    const Qt::MouseButtons b =
+        e->type() == QEvent::MouseMove ? e->buttons() : Qt::MouseButtons(e->button());
     int state = 0;
     if (b & Qt::LeftButton)
         state |= 1;
@@ -38,15 +39,13 @@ int ShiftState(const QMouseEvent* e)
 }
 
 namespace {
-template <class Control>
-void emitMove(Control* c, QMouseEvent* e)
+template <class Control> void emitMove(Control* c, QMouseEvent* e)
 {
     const QPointF tw = pointTw(e->position());
     Q_EMIT c->MouseMove(ButtonState(e), ShiftState(e), tw.x(), tw.y());
     e->accept();
 }
-template <class Control>
-void emitDown(Control* c, QMouseEvent* e)
+template <class Control> void emitDown(Control* c, QMouseEvent* e)
 {
     const QPointF tw = pointTw(e->position());
     Q_EMIT c->MouseDown(ButtonState(e), ShiftState(e), tw.x(), tw.y());
@@ -73,7 +72,10 @@ QString withoutAccessKey(const QString& text)
 // link the press action.
 class LabelAccessible : public QAccessibleWidget {
 public:
-    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(Label* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
 
     QAccessible::Role role() const override { return label()->AccessibleRole(); }
 
@@ -94,19 +96,22 @@ public:
         return label()->buddy() ? withoutAccessKey(label()->text()) : label()->text();
     }
 
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
     {
         auto out = QAccessibleWidget::relations(match);
         if ((match & QAccessible::Labelled) && label()->buddy()) {
-            if (QAccessibleInterface* buddy = QAccessible::queryAccessibleInterface(label()->buddy()))
-                out.append({buddy, QAccessible::Labelled});
+            if (QAccessibleInterface* buddy =
+                    QAccessible::queryAccessibleInterface(label()->buddy()))
+                out.append({ buddy, QAccessible::Labelled });
         }
         return out;
     }
 
     QStringList actionNames() const override
     {
-        return role() == QAccessible::Link ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
+        return role() == QAccessible::Link ? QStringList { pressAction() }
+                                           : QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override
@@ -118,7 +123,8 @@ public:
         // Queued: what the press opens (a modal window) must not run inside
         // the screen reader's request.
         Label* target = label();
-        QMetaObject::invokeMethod(target, [target] { target->AccessiblePress(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            target, [target] { target->AccessiblePress(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -134,9 +140,13 @@ QAccessibleInterface* labelAccessible(const QString& className, QObject* object)
 
 }  // namespace
 
-Label::Label(QWidget* parent) : Label(QString(), parent) {}
+Label::Label(QWidget* parent)
+    : Label(QString(), parent)
+{
+}
 
-Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+Label::Label(const QString& caption, QWidget* parent)
+    : QLabel(caption, parent)
 {
     static std::once_flag factory;
     std::call_once(factory, [] { QAccessible::installFactory(&labelAccessible); });
@@ -213,7 +223,8 @@ void Label::mousePressEvent(QMouseEvent* e)
 
 void Label::mouseReleaseEvent(QMouseEvent* e)
 {
-    const bool click = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool click =
+        m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_pressed = false;
     e->accept();
     if (click)
@@ -227,7 +238,8 @@ void Label::mouseDoubleClickEvent(QMouseEvent* e)
     Q_EMIT DblClick();
 }
 
-Surface::Surface(QWidget* parent) : QFrame(parent)
+Surface::Surface(QWidget* parent)
+    : QFrame(parent)
 {
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
@@ -248,9 +260,14 @@ void Surface::mousePressEvent(QMouseEvent* e)
     e->accept();
 }
 
-Frame::Frame(QWidget* parent) : Surface(parent) { setFrameStyle(QFrame::Box | QFrame::Sunken); }
+Frame::Frame(QWidget* parent)
+    : Surface(parent)
+{
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
 
-Line::Line(double x1, double y1, double x2, double y2, QWidget* parent) : QFrame(parent)
+Line::Line(double x1, double y1, double x2, double y2, QWidget* parent)
+    : QFrame(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFrameShape(QFrame::NoFrame);
@@ -260,10 +277,12 @@ Line::Line(double x1, double y1, double x2, double y2, QWidget* parent) : QFrame
     setPalette(p);
     const int left = px(std::min(x1, x2));
     const int top = px(std::min(y1, y2));
-    setGeometry(left, top, std::max(1, px(std::max(x1, x2)) - left), std::max(1, px(std::max(y1, y2)) - top));
+    setGeometry(left, top, std::max(1, px(std::max(x1, x2)) - left),
+                std::max(1, px(std::max(y1, y2)) - top));
 }
 
-Button::Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+Button::Button(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent)
 {
     setMouseTracking(true);
     // A focused button answers Enter, as buttons of the forms runtime do.
@@ -276,7 +295,8 @@ void Button::mouseMoveEvent(QMouseEvent* e)
     emitMove(this, e);
 }
 
-ListBox::ListBox(QWidget* parent) : QListWidget(parent)
+ListBox::ListBox(QWidget* parent)
+    : QListWidget(parent)
 {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
@@ -299,7 +319,11 @@ void ListBox::SetColumns(int columns)
     relayoutColumns();
 }
 
-void ListBox::Clear() { clear(); relayoutColumns(); }
+void ListBox::Clear()
+{
+    clear();
+    relayoutColumns();
+}
 
 void ListBox::AddItem(const QString& text)
 {

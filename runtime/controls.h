@@ -24,8 +24,8 @@ int ButtonState(const QMouseEvent* e);
 int ShiftState(const QMouseEvent* e);
 
 // Emitted by every control below: (button, shift, x, y), x and y in twips.
-#define RT_MOUSE_SIGNALS                                                      \
-    void MouseMove(int button, int shift, double x, double y);               \
+#define RT_MOUSE_SIGNALS                                                                           \
+    void MouseMove(int button, int shift, double x, double y);                                     \
     void MouseDown(int button, int shift, double x, double y);
 
 class Label : public QLabel {

@@ -19,10 +19,7 @@ QString TrimOuterSpaces(const QString& text)
     return text.mid(first, last - first);
 }
 
-QString NumberToText(std::uint64_t value)
-{
-    return QString::number(value);
-}
+QString NumberToText(std::uint64_t value) { return QString::number(value); }
 
 QString GroupInThrees(const QString& digits, const QString& separator)
 {

@@ -71,7 +71,10 @@ QString DirListBox::List(int i) const
 
 void DirListBox::Refresh() { loaded_ = false; }
 
-bool DirListBox::ListsBefore(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+bool DirListBox::ListsBefore(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
 
 void DirListBox::load() const
 {

@@ -13,7 +13,8 @@ native::Path Drive::toLocal(const QString& windowsPath)
 #else
     QString rest = windowsPath;
     bool onDrive = false;
-    if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':') && rest.at(0).toUpper() == QLatin1Char('C')) {
+    if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':') &&
+        rest.at(0).toUpper() == QLatin1Char('C')) {
         rest = rest.mid(2);
         onDrive = true;
     }

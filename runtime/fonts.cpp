@@ -28,9 +28,10 @@ bool isInstalled(const QString& family)
 // generic ones, would be drawn in one of `symbolFamilies`.
 bool takesPlainText(const QStringList& symbolFamilies)
 {
-    const QStringList textFamilies = {QGuiApplication::font().family(), QStringLiteral("MS Sans Serif"),
-                                      QStringLiteral("Arial"), QStringLiteral("Garamond"),
-                                      QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
+    const QStringList textFamilies = {
+        QGuiApplication::font().family(), QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+        QStringLiteral("Garamond"),       QStringLiteral("Sans Serif"),    QStringLiteral("Serif")
+    };
     for (const QString& family : textFamilies)
         if (symbolFamilies.contains(QFontInfo(QFont(family)).family(), Qt::CaseInsensitive))
             return true;
@@ -50,9 +51,9 @@ void InstallFontSubstitutions()
         const char* family;
         QStringList substitutes;
     } map[] = {
-        {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
-        {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
-        {"Garamond", {"EB Garamond", "EB Garamond 12", "DejaVu Serif"}},
+        { "MS Sans Serif", { "Liberation Sans", "Arimo", "DejaVu Sans" } },
+        { "Arial", { "Liberation Sans", "Arimo", "DejaVu Sans" } },
+        { "Garamond", { "EB Garamond", "EB Garamond 12", "DejaVu Serif" } },
     };
     for (const auto& m : map) {
         const QString family = QString::fromLatin1(m.family);
@@ -64,7 +65,8 @@ void InstallFontSubstitutions()
     // text font at all it would be the one font there is, and every text
     // would fall back to it and come out in symbols: there it is taken back
     // out, and the texts get whatever Qt finds.
-    if (!isInstalled(QStringLiteral("Wingdings")) && QFile::exists(QString::fromLatin1(WineWingdings))) {
+    if (!isInstalled(QStringLiteral("Wingdings")) &&
+        QFile::exists(QString::fromLatin1(WineWingdings))) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(WineWingdings));
         if (id >= 0 && takesPlainText(QFontDatabase::applicationFontFamilies(id)))
             QFontDatabase::removeApplicationFont(id);
@@ -88,8 +90,8 @@ bool HasSymbolFont(const QString& family, QChar symbol)
     QFont font(family);
     font.setStyleStrategy(QFont::NoFontMerging);
     const QString resolved = QFontInfo(font).family();
-    if (resolved.compare(family, Qt::CaseInsensitive) != 0
-        || !QFontDatabase::writingSystems(resolved).contains(QFontDatabase::Symbol))
+    if (resolved.compare(family, Qt::CaseInsensitive) != 0 ||
+        !QFontDatabase::writingSystems(resolved).contains(QFontDatabase::Symbol))
         return false;
     // Qt looks a symbol font's letters up in its U+F0xx range as well.
     const QFontMetrics metrics(font);

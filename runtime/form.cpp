@@ -34,8 +34,10 @@ QScreen* screenOf(const QWidget* w)
 }  // namespace
 
 Form::Form(int clientWidthTw, int clientHeightTw, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                  Qt::MSWindowsFixedSizeDialogHint)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(DefaultFormFont());
@@ -51,7 +53,8 @@ Form::Form(int clientWidthTw, int clientHeightTw, QWidget* parent)
 
 Form::~Form()
 {
-    std::erase_if(loadedForms(), [this](const QPointer<Form>& f) { return f.isNull() || f.data() == this; });
+    std::erase_if(loadedForms(),
+                  [this](const QPointer<Form>& f) { return f.isNull() || f.data() == this; });
 }
 
 void Form::ShowModal()
@@ -193,7 +196,12 @@ private:
     static constexpr int PollMs = 20;
     static constexpr int WatchMs = 3000;
 
-    explicit Placement(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    explicit Placement(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
 
     void placeNow()
     {
@@ -247,7 +255,7 @@ private:
     {
         m_poll.stop();
         m_window->removeEventFilter(this);
-        m_finished = true;   // the next placement starts afresh
+        m_finished = true;  // the next placement starts afresh
         deleteLater();
     }
 
@@ -267,10 +275,13 @@ private:
 GeometryTw OuterGeometryTw(const QWidget* window)
 {
     const QRect outer = window->geometry().marginsAdded(frameMargins(window));
-    return {twips(outer.left()), twips(outer.top()), twips(outer.width()), twips(outer.height())};
+    return { twips(outer.left()), twips(outer.top()), twips(outer.width()), twips(outer.height()) };
 }
 
-void MoveTw(QWidget* window, double leftTw, double topTw) { Placement::of(window)->at(leftTw, topTw); }
+void MoveTw(QWidget* window, double leftTw, double topTw)
+{
+    Placement::of(window)->at(leftTw, topTw);
+}
 
 void CentreOnScreen(QWidget* window) { Placement::of(window)->centre(); }
 

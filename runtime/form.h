@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QPointer>
 
-
 namespace rt {
 
 class Surface;
@@ -40,7 +39,7 @@ public:
     // The handle the shell gets as owner. Reading it creates the native window.
     WId hWnd() { return winId(); }
 
-    virtual void Form_Load() {}
+    virtual void Form_Load() { }
 
     // Unloads every loaded window (the program is ending).
     static void UnloadAll();
@@ -53,7 +52,7 @@ protected:
     // True while a handler of this window is still on the stack below a yield.
     virtual bool Busy() const { return false; }
     // Runs first when the window is unloaded, to stop what it has under way.
-    virtual void QueryUnload() {}
+    virtual void QueryUnload() { }
 
 private:
     Surface* m_client = nullptr;
@@ -62,8 +61,7 @@ private:
 };
 
 // The slot through which a window is named: the first Get() loads it.
-template <class T>
-class FormSlot {
+template <class T> class FormSlot {
 public:
     bool IsLoaded() const { return m_form && !m_form->IsUnloaded(); }
     T* Get()

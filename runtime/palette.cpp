@@ -21,7 +21,8 @@ double linear(double channel)
 double RelativeLuminance(const QColor& colour)
 {
     const QColor rgb = colour.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+        0.0722 * linear(rgb.blueF());
 }
 
 double ContrastRatio(const QColor& a, const QColor& b)
@@ -37,7 +38,8 @@ bool IsDarkPalette(const QPalette& palette)
     // on a window's surface, stands out 4.5:1 only from surfaces this light.
     constexpr double DarkestSurface = 0.3815;
     const double surface = RelativeLuminance(palette.color(QPalette::Active, QPalette::Window));
-    return surface < DarkestSurface || RelativeLuminance(palette.color(QPalette::Active, QPalette::WindowText)) > surface;
+    return surface < DarkestSurface ||
+        RelativeLuminance(palette.color(QPalette::Active, QPalette::WindowText)) > surface;
 }
 
 QPalette LightFormPalette()
@@ -46,7 +48,8 @@ QPalette LightFormPalette()
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);
     //               windowText, button, light, dark, mid, text, brightText, base, window
-    QPalette p(black, surface, white, QColor(160, 160, 160), QColor(160, 160, 160), black, white, white, surface);
+    QPalette p(black, surface, white, QColor(160, 160, 160), QColor(160, 160, 160), black, white,
+               white, surface);
     p.setColor(QPalette::Midlight, QColor(227, 227, 227));
     p.setColor(QPalette::Shadow, QColor(105, 105, 105));
     p.setColor(QPalette::AlternateBase, QColor(246, 246, 246));
@@ -58,7 +61,7 @@ QPalette LightFormPalette()
     p.setColor(QPalette::Link, QColor(0, 0, 255));
     p.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
     const QColor greyed(120, 120, 120);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         p.setColor(QPalette::Disabled, role, greyed);
     p.setColor(QPalette::Disabled, QPalette::Base, surface);
     p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(200, 200, 200));

@@ -85,7 +85,8 @@ void SystemPlatform::ShellExecuteFile(WId owner, const QString& target, const na
 
 void SystemPlatform::MsgBox(QWidget* owner, const QString& prompt)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), prompt, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), prompt,
+                    QMessageBox::Ok, owner);
     box.exec();
 }
 

@@ -20,8 +20,8 @@ ShellTarget ResolveShellTarget(const QString& target)
     if (trimmed.isEmpty())
         return resolved;
     const QString lower = trimmed.toLower();
-    if (lower.startsWith(QLatin1String("mailto:")) || lower.startsWith(QLatin1String("http://"))
-        || lower.startsWith(QLatin1String("https://"))) {
+    if (lower.startsWith(QLatin1String("mailto:")) || lower.startsWith(QLatin1String("http://")) ||
+        lower.startsWith(QLatin1String("https://"))) {
         resolved.kind = ShellTarget::Kind::Url;
         resolved.url = QUrl(trimmed);
         return resolved;
@@ -35,7 +35,7 @@ ShellTarget ResolveShellTarget(const QString& target)
     const QString local = QFile::decodeName(QByteArray::fromStdString(Drive::toLocal(trimmed)));
     const QFileInfo info(local);
     if (!info.exists())
-        return resolved;   // as the shell fails on a missing file: silently
+        return resolved;  // as the shell fails on a missing file: silently
     if (info.isFile() && info.isExecutable()) {
         resolved.kind = ShellTarget::Kind::Program;
         resolved.program = info.absoluteFilePath();
@@ -51,7 +51,7 @@ ShellTarget ResolveShellFile(const native::Path& file)
 {
     ShellTarget resolved;
 #ifndef Q_OS_WIN
-    struct stat st {};
+    struct stat st { };
     if (file.empty() || ::stat(file.c_str(), &st) != 0)
         return resolved;
     if (S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) {
@@ -68,7 +68,10 @@ ShellTarget ResolveShellFile(const native::Path& file)
     return resolved;
 }
 
-void ShellExecute(WId owner, const QString& target) { CurrentPlatform().ShellExecute(owner, target); }
+void ShellExecute(WId owner, const QString& target)
+{
+    CurrentPlatform().ShellExecute(owner, target);
+}
 
 void ShellExecuteFile(WId owner, const QString& target, const native::Path& file)
 {

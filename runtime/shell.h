@@ -28,9 +28,9 @@ void ShellExecuteFile(WId owner, const QString& target, const native::Path& file
 struct ShellTarget {
     enum class Kind { Nothing, Url, Program, Document };
     Kind kind = Kind::Nothing;
-    QUrl url;             // Url and Document
-    QString program;      // Program: the local path
-    native::Path file;    // Program: the same as the system names it
+    QUrl url;           // Url and Document
+    QString program;    // Program: the local path
+    native::Path file;  // Program: the same as the system names it
 };
 ShellTarget ResolveShellTarget(const QString& target);
 // The same for a file named by its native path.

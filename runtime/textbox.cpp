@@ -39,10 +39,7 @@ void TextBox::textWasChanged(const QString& now)
     Q_EMIT Change();
 }
 
-QString TextBox::Text() const
-{
-    return text();
-}
+QString TextBox::Text() const { return text(); }
 
 void TextBox::SetText(const QString& text)
 {
@@ -59,25 +56,16 @@ void TextBox::SetText(const QString& text)
         Q_EMIT Change();
 }
 
-int TextBox::SelStart() const
-{
-    return hasSelectedText() ? selectionStart() : cursorPosition();
-}
+int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 void TextBox::SetSelStart(int pos)
 {
     setCursorPosition(qBound(0, pos, static_cast<int>(text().size())));
 }
 
-int TextBox::MaxLength() const
-{
-    return m_maxLength;
-}
+int TextBox::MaxLength() const { return m_maxLength; }
 
-void TextBox::SetMaxLength(int n)
-{
-    m_maxLength = qMax(0, n);
-}
+void TextBox::SetMaxLength(int n) { m_maxLength = qMax(0, n); }
 
 bool TextBox::fitsTyped(const QKeyEvent* event) const
 {
@@ -94,7 +82,8 @@ bool TextBox::fitsTyped(const QKeyEvent* event) const
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (m_maxLength > 0 && !isReadOnly() && (!event->commitString().isEmpty() || event->replacementLength() > 0)) {
+    if (m_maxLength > 0 && !isReadOnly() &&
+        (!event->commitString().isEmpty() || event->replacementLength() > 0)) {
         // The text the commit would make, the way QLineEdit makes it: the
         // selection goes, then the replacement range around the caret.
         QString after = text();
@@ -231,7 +220,7 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (!fitsTyped(event)) {
-        event->accept();   // a full box takes no more typing
+        event->accept();  // a full box takes no more typing
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -25,9 +25,9 @@ public:
     QString Text() const;
     void SetText(const QString& text);  // raises Change before returning
     int SelStart() const;
-    void SetSelStart(int pos);          // past the end: caret at the end
+    void SetSelStart(int pos);  // past the end: caret at the end
     int MaxLength() const;
-    void SetMaxLength(int n);           // 0: no limit
+    void SetMaxLength(int n);  // 0: no limit
 
     // Pastes the clipboard at the caret, over the selection, if the result fits.
     void Paste(QClipboard::Mode mode = QClipboard::Clipboard);

@@ -13,11 +13,20 @@ namespace rt {
 // the factor lives in one place.
 inline constexpr int TwipsPerPixel = 15;
 
-constexpr int px(double twips) { return static_cast<int>(twips >= 0 ? twips / TwipsPerPixel + 0.5 : twips / TwipsPerPixel - 0.5); }
+constexpr int px(double twips)
+{
+    return static_cast<int>(twips >= 0 ? twips / TwipsPerPixel + 0.5 : twips / TwipsPerPixel - 0.5);
+}
 constexpr double twips(int pixels) { return static_cast<double>(pixels) * TwipsPerPixel; }
 
-inline QRect rectTw(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
-inline QSize sizeTw(int width, int height) { return {px(width), px(height)}; }
-inline QPointF pointTw(const QPointF& pixels) { return {pixels.x() * TwipsPerPixel, pixels.y() * TwipsPerPixel}; }
+inline QRect rectTw(int left, int top, int width, int height)
+{
+    return { px(left), px(top), px(width), px(height) };
+}
+inline QSize sizeTw(int width, int height) { return { px(width), px(height) }; }
+inline QPointF pointTw(const QPointF& pixels)
+{
+    return { pixels.x() * TwipsPerPixel, pixels.y() * TwipsPerPixel };
+}
 
 }  // namespace rt

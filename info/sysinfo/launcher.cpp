@@ -4,13 +4,16 @@
 
 namespace kelvaro {
 
-void LaunchSystemInfo(rt::native::Registry& registry, const SysInfoPlatform& platform, std::int16_t& failed)
+void LaunchSystemInfo(rt::native::Registry& registry, const SysInfoPlatform& platform,
+                      std::int16_t& failed)
 {
     try {
         std::string target;
-        if (!ReadRegistryValue(registry, rt::native::HKeyLocalMachine, SysInfoKey1, SysInfoValue1, target)) {
+        if (!ReadRegistryValue(registry, rt::native::HKeyLocalMachine, SysInfoKey1, SysInfoValue1,
+                               target)) {
             std::string directory;
-            if (!ReadRegistryValue(registry, rt::native::HKeyLocalMachine, SysInfoKey2, SysInfoValue2, directory)) {
+            if (!ReadRegistryValue(registry, rt::native::HKeyLocalMachine, SysInfoKey2,
+                                   SysInfoValue2, directory)) {
                 failed = 1;
                 return;
             }

@@ -30,6 +30,7 @@ struct SysInfoPlatform {
 // "MSINFO32.EXE" appended and must hold that file. Every failure, and any
 // error raised on the way (reader, look-up, launch), stores 1 in failed and
 // ends the launcher; it never stores anything else.
-void LaunchSystemInfo(rt::native::Registry& registry, const SysInfoPlatform& platform, std::int16_t& failed);
+void LaunchSystemInfo(rt::native::Registry& registry, const SysInfoPlatform& platform,
+                      std::int16_t& failed);
 
 }  // namespace kelvaro

@@ -8,7 +8,10 @@ namespace {
 // Closes the key on every way out, the throwing one included.
 class OpenKey {
 public:
-    explicit OpenKey(rt::native::Registry& registry) : registry_(registry) {}
+    explicit OpenKey(rt::native::Registry& registry)
+        : registry_(registry)
+    {
+    }
     ~OpenKey()
     {
         if (key != 0)
@@ -37,11 +40,13 @@ std::string dwordText(const std::string& bytes)
 
 }  // namespace
 
-bool ReadRegistryValue(rt::native::Registry& registry, rt::native::HKey root, const std::string& subKey, const std::string& valueName, std::string& result)
+bool ReadRegistryValue(rt::native::Registry& registry, rt::native::HKey root,
+                       const std::string& subKey, const std::string& valueName, std::string& result)
 {
     OpenKey open(registry);
     rt::native::HKey key = 0;
-    if (registry.RegOpenKeyExA(root, subKey.c_str(), 0, rt::native::KeyRead, &key) != rt::native::RegSuccess) {
+    if (registry.RegOpenKeyExA(root, subKey.c_str(), 0, rt::native::KeyRead, &key) !=
+        rt::native::RegSuccess) {
         result.clear();
         return false;
     }
@@ -50,7 +55,8 @@ bool ReadRegistryValue(rt::native::Registry& registry, rt::native::HKey root, co
     std::vector<unsigned char> buffer(RegistryBufferSize, 0);
     std::uint32_t size = RegistryBufferSize;
     std::uint32_t type = 0;
-    if (registry.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, buffer.data(), &size) != rt::native::RegSuccess) {
+    if (registry.RegQueryValueExA(key, valueName.c_str(), nullptr, &type, buffer.data(), &size) !=
+        rt::native::RegSuccess) {
         result.clear();
         return false;
     }

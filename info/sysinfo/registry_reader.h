@@ -25,6 +25,8 @@ public:
 // False: key or value missing, rights refused or data over 1024 bytes; result
 // is then "". Throws RegistryValueError as above. Every key it opens is
 // closed on every way out.
-bool ReadRegistryValue(rt::native::Registry& registry, rt::native::HKey root, const std::string& subKey, const std::string& valueName, std::string& result);
+bool ReadRegistryValue(rt::native::Registry& registry, rt::native::HKey root,
+                       const std::string& subKey, const std::string& valueName,
+                       std::string& result);
 
 }  // namespace kelvaro

@@ -73,14 +73,17 @@ DirectoryPtr adopt(int fd)
 
 FileId idOf(const struct stat& st)
 {
-    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return FileId { static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino) };
 }
 
 // Every call below names at most one component relative to a descriptor the
 // caller holds, so none grows with the depth of the tree.
 class PosixFileSystem final : public FileSystem {
 public:
-    DirectoryPtr OpenDirectory(const Path& dir) override { return adopt(::open(dir.c_str(), DirectoryFlags)); }
+    DirectoryPtr OpenDirectory(const Path& dir) override
+    {
+        return adopt(::open(dir.c_str(), DirectoryFlags));
+    }
 
     DirectoryPtr OpenSubdirectory(Directory& parent, const std::string& name) override
     {
@@ -92,7 +95,7 @@ public:
 
     std::optional<FileId> Identity(Directory& dir) override
     {
-        struct stat st {};
+        struct stat st { };
         const int fd = descriptor(dir);
         if (fd < 0 || ::fstat(fd, &st) != 0)
             return std::nullopt;
@@ -120,9 +123,9 @@ public:
             // kinds are looked at through the link.
             if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
                 continue;
-            struct stat st {};
+            struct stat st { };
             if (::fstatat(fd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
-                entries.push_back({name, idOf(st)});
+                entries.push_back({ name, idOf(st) });
         }
         ::closedir(d);
         return true;
@@ -130,16 +133,17 @@ public:
 
     bool IsNormalFile(const Path& path) override
     {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !isHiddenName(lastComponent(path));
+        struct stat st { };
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            !isHiddenName(lastComponent(path));
     }
 
     bool IsNormalFileIn(Directory& dir, const std::string& name) override
     {
-        struct stat st {};
+        struct stat st { };
         const int fd = descriptor(dir);
-        return fd >= 0 && IsOneName(name) && !isHiddenName(name) && ::fstatat(fd, name.c_str(), &st, 0) == 0
-               && S_ISREG(st.st_mode);
+        return fd >= 0 && IsOneName(name) && !isHiddenName(name) &&
+            ::fstatat(fd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
     }
 };
 

@@ -20,7 +20,7 @@ bool StartProgram(const Path& program)
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return false;
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* const argv[] = { const_cast<char*>(program.c_str()), nullptr };
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(report[0]);
@@ -40,12 +40,10 @@ bool StartProgram(const Path& program)
     }
     ::close(report[1]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     int error = 0;
     ssize_t got;
-    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) { }
     ::close(report[0]);
     return got == 0;
 }

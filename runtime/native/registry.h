@@ -28,8 +28,11 @@ inline constexpr std::uint32_t KeyRead = 0x20019;
 class Registry {
 public:
     virtual ~Registry() = default;
-    virtual long RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired, HKey* result) = 0;
-    virtual long RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type, unsigned char* data, std::uint32_t* size) = 0;
+    virtual long RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t options,
+                               std::uint32_t samDesired, HKey* result) = 0;
+    virtual long RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* reserved,
+                                  std::uint32_t* type, unsigned char* data,
+                                  std::uint32_t* size) = 0;
     virtual long RegCloseKey(HKey key) = 0;
 };
 

@@ -20,8 +20,8 @@ void require(bool ok, const char* what, const QString& input, const QString& out
 {
     if (ok)
         return;
-    std::fprintf(stderr, "%s\n  input:  \"%s\"\n  output: \"%s\"\n", what, input.toUtf8().constData(),
-                 output.toUtf8().constData());
+    std::fprintf(stderr, "%s\n  input:  \"%s\"\n  output: \"%s\"\n", what,
+                 input.toUtf8().constData(), output.toUtf8().constData());
     std::abort();
 }
 
@@ -71,36 +71,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     static const QLocale locales[] = {
-        QLocale(QStringLiteral("it_IT")), QLocale(QStringLiteral("en_US")), QLocale(QStringLiteral("fr_FR")),
-        QLocale(QStringLiteral("de_CH")), QLocale(QStringLiteral("sv_SE")), QLocale(QStringLiteral("ar_EG")),
+        QLocale(QStringLiteral("it_IT")), QLocale(QStringLiteral("en_US")),
+        QLocale(QStringLiteral("fr_FR")), QLocale(QStringLiteral("de_CH")),
+        QLocale(QStringLiteral("sv_SE")), QLocale(QStringLiteral("ar_EG")),
     };
     const QLocale& locale = locales[data[0] % (sizeof locales / sizeof locales[0])];
     const QString separator = locale.groupSeparator();
-    QString input = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    QString input = QString::fromUtf8(reinterpret_cast<const char*>(data + 1),
+                                      static_cast<qsizetype>(size - 1));
     input.replace(u'_', separator);
 
     const QString grouped = kelvaro::GroupDigits(input, locale);
     const QString inDigits = asciiDigits(input);
     const bool longBranch = inDigits.size() >= kelvaro::MaxDigits;
 
-    require(onlyDigitsAndSeparator(grouped, separator), "output holds something besides digits and the separator",
+    require(onlyDigitsAndSeparator(grouped, separator),
+            "output holds something besides digits and the separator", input, grouped);
+    require(kelvaro::GroupDigits(grouped, locale) == grouped, "regrouping the output changed it",
             input, grouped);
-    require(kelvaro::GroupDigits(grouped, locale) == grouped, "regrouping the output changed it", input, grouped);
-    require(wellGrouped(grouped, separator, longBranch), "output is not grouped in threes", input, grouped);
+    require(wellGrouped(grouped, separator, longBranch), "output is not grouped in threes", input,
+            grouped);
 
     QString expectedDigits = inDigits;
     if (!longBranch) {
         while (expectedDigits.startsWith(u'0'))
             expectedDigits.remove(0, 1);
     }
-    require(asciiDigits(grouped) == expectedDigits, "digits read back differ from the digits put in", input,
-            grouped);
+    require(asciiDigits(grouped) == expectedDigits,
+            "digits read back differ from the digits put in", input, grouped);
 
     // The paste check: what it takes must come out of the box as the same number.
     const kelvaro::NumberResult pasted = kelvaro::TextToNumber(input, locale);
     switch (pasted.status) {
     case kelvaro::NumberStatus::Ok: {
-        require(inDigits.size() <= kelvaro::MaxDigits, "accepted more than 16 digits", input, grouped);
+        require(inDigits.size() <= kelvaro::MaxDigits, "accepted more than 16 digits", input,
+                grouped);
         require(grouped.size() <= 21, "accepted text does not fit the box", input, grouped);
         const kelvaro::NumberResult back = kelvaro::TextToNumber(grouped, locale);
         if (grouped.isEmpty())
@@ -109,20 +114,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(back.status == kelvaro::NumberStatus::Ok && back.value == pasted.value,
                     "grouped text reads back as another number", input, grouped);
         if (!longBranch)
-            require(grouped == rt::FormatGrouped(pasted.value, locale), "short number not formatted by the pattern",
-                    input, grouped);
+            require(grouped == rt::FormatGrouped(pasted.value, locale),
+                    "short number not formatted by the pattern", input, grouped);
         break;
     }
     case kelvaro::NumberStatus::Empty:
         require(grouped.isEmpty(), "blank text grouped to something", input, grouped);
         break;
     case kelvaro::NumberStatus::TooManyDigits:
-        require(inDigits.size() > kelvaro::MaxDigits, "refused for length with 16 digits or fewer", input, grouped);
+        require(inDigits.size() > kelvaro::MaxDigits, "refused for length with 16 digits or fewer",
+                input, grouped);
         require(onlyDigitsAndSeparator(rt::TrimOuterSpaces(input), separator),
                 "refused for length but holds other characters", input, grouped);
         break;
     case kelvaro::NumberStatus::InvalidNumber:
-        require(!onlyDigitsAndSeparator(rt::TrimOuterSpaces(input), separator) || inDigits.isEmpty(),
+        require(!onlyDigitsAndSeparator(rt::TrimOuterSpaces(input), separator) ||
+                    inDigits.isEmpty(),
                 "refused a text of digits and separators", input, grouped);
         break;
     }

@@ -74,14 +74,20 @@ void play(rt::TextBox* box, const QString& script)
             QTest::keyClick(box, name.at(1).toLower().toLatin1(), Qt::ControlModifier);
         } else {
             static const QHash<QString, Qt::Key> keys = {
-                {QStringLiteral("BS"), Qt::Key_Backspace}, {QStringLiteral("DEL"), Qt::Key_Delete},
-                {QStringLiteral("LEFT"), Qt::Key_Left},    {QStringLiteral("RIGHT"), Qt::Key_Right},
-                {QStringLiteral("HOME"), Qt::Key_Home},    {QStringLiteral("END"), Qt::Key_End},
-                {QStringLiteral("ENTER"), Qt::Key_Return}, {QStringLiteral("KPENTER"), Qt::Key_Enter},
-                {QStringLiteral("ESC"), Qt::Key_Escape},   {QStringLiteral("SINS"), Qt::Key_Insert},
+                { QStringLiteral("BS"), Qt::Key_Backspace },
+                { QStringLiteral("DEL"), Qt::Key_Delete },
+                { QStringLiteral("LEFT"), Qt::Key_Left },
+                { QStringLiteral("RIGHT"), Qt::Key_Right },
+                { QStringLiteral("HOME"), Qt::Key_Home },
+                { QStringLiteral("END"), Qt::Key_End },
+                { QStringLiteral("ENTER"), Qt::Key_Return },
+                { QStringLiteral("KPENTER"), Qt::Key_Enter },
+                { QStringLiteral("ESC"), Qt::Key_Escape },
+                { QStringLiteral("SINS"), Qt::Key_Insert },
             };
             QVERIFY2(keys.contains(name), qPrintable(name));
-            const Qt::KeyboardModifiers mods = name == QLatin1String("SINS") ? Qt::ShiftModifier : Qt::NoModifier;
+            const Qt::KeyboardModifiers mods =
+                name == QLatin1String("SINS") ? Qt::ShiftModifier : Qt::NoModifier;
             QTest::keyClick(box, keys.value(name), mods);
         }
     }
@@ -125,9 +131,10 @@ void TestNumberEntry::keystrokes_data()
     const QString full = QStringLiteral("1_234_567_890_123_456");
 
     auto row = [](const char* name, const QString& loc, const QString& clip, const QString& keys,
-                  const QString& text, int esegui, const QString& message = QString(), int caret = End,
-                  const QString& clipAfter = QString()) {
-        QTest::newRow(name) << loc << clip << keys << text << esegui << message << caret << clipAfter;
+                  const QString& text, int esegui, const QString& message = QString(),
+                  int caret = End, const QString& clipAfter = QString()) {
+        QTest::newRow(name) << loc << clip << keys << text << esegui << message << caret
+                            << clipAfter;
     };
 
     // Typing and regrouping
@@ -135,15 +142,20 @@ void TestNumberEntry::keystrokes_data()
     row("it fourth digit groups", it, none, "1234", "1_234", 0);
     row("it zero into empty box", it, none, "0", "", 0);
     row("it zeros inside stay", it, none, "1002003000", "1_002_003_000", 0);
-    row("it zero before 14 digits vanishes", it, none, "12345678901234{HOME}0", "12_345_678_901_234", 0);
-    row("it zero before 15 digits stays", it, none, "123456789012345{HOME}0", "0_123_456_789_012_345", 1);
+    row("it zero before 14 digits vanishes", it, none, "12345678901234{HOME}0",
+        "12_345_678_901_234", 0);
+    row("it zero before 15 digits stays", it, none, "123456789012345{HOME}0",
+        "0_123_456_789_012_345", 1);
     row("it fifteen digits", it, none, "123456789012345", "123_456_789_012_345", 0);
     row("it sixteenth digit runs esegui", it, none, sixteen, full, 1);
     row("it sixteen with zeros", it, none, "9000000000000001", "9_000_000_000_000_001", 1);
     row("it full box refuses a digit", it, none, sixteen + "7", full, 1);
-    row("it full box replaced digit reruns", it, none, sixteen + "{SEL20,1}9", "1_234_567_890_123_459", 2);
-    row("it full box digit over separator refused", it, none, sixteen + "{SEL1,1}9", full, 1, TooMany);
-    row("it full box backspace after separator", it, none, sixteen + "{HOME}{RIGHT}{RIGHT}{BS}", full, 2);
+    row("it full box replaced digit reruns", it, none, sixteen + "{SEL20,1}9",
+        "1_234_567_890_123_459", 2);
+    row("it full box digit over separator refused", it, none, sixteen + "{SEL1,1}9", full, 1,
+        TooMany);
+    row("it full box backspace after separator", it, none, sixteen + "{HOME}{RIGHT}{RIGHT}{BS}",
+        full, 2);
     row("it backspace after separator", it, none, "1234{LEFT}{LEFT}{LEFT}{BS}", "1_234", 0);
     row("it backspace on digit", it, none, "12345{BS}", "1_234", 0);
     row("it delete on digit", it, none, "12345{HOME}{DEL}", "2_345", 0);
@@ -164,9 +176,11 @@ void TestNumberEntry::keystrokes_data()
     // Clipboard shortcuts
     // Copying changes nothing, so the selection stays where it was.
     row("it ctrl+c copies", it, none, "1234{SEL0,5}{^C}", "1_234", 0, QString(), 0, "1_234");
-    row("it ctrl+c copies a full box", it, none, sixteen + "{SEL0,21}{^C}", full, 1, QString(), 0, full);
+    row("it ctrl+c copies a full box", it, none, sixteen + "{SEL0,21}{^C}", full, 1, QString(), 0,
+        full);
     row("it x11 ctrl+c copies", it, none, "1234{SEL0,5}{x^C}", "1_234", 0, QString(), 0, "1_234");
-    row("it ctrl+x cuts and regroups", it, none, "12345{SEL0,2}{^X}", "345", 0, QString(), End, "12");
+    row("it ctrl+x cuts and regroups", it, none, "12345{SEL0,2}{^X}", "345", 0, QString(), End,
+        "12");
     row("it x11 ctrl+x cuts", it, none, "12345{SEL3,3}{x^X}", "12", 0, QString(), End, "345");
     row("it paste grouped", it, "1_234_567", "{^V}", "1_234_567", 0);
     row("it x11 paste grouped", it, "1_234_567", "{x^V}", "1_234_567", 0);
@@ -176,15 +190,18 @@ void TestNumberEntry::keystrokes_data()
     row("it paste in the middle", it, "99", "1234{HOME}{^V}", "991_234", 0);
     row("it paste over selection", it, "9", "1234{SEL2,3}{^V}", "19", 0);
     row("it paste sixteen grouped", it, full, "{^V}", full, 1);
-    row("it paste long but fits regrouped", it, "1_2_3_4_5_6_7_8_9_0_1_2", "{^V}", "123_456_789_012", 0);
+    row("it paste long but fits regrouped", it, "1_2_3_4_5_6_7_8_9_0_1_2", "{^V}",
+        "123_456_789_012", 0);
     row("it paste letters refused", it, "12ab", "5{^V}", "5", 0, Invalid);
     row("it paste sign refused", it, "-12", "5{^V}", "5", 0, Invalid);
     row("it paste decimal refused", it, "1,5", "5{^V}", "5", 0, Invalid);
     row("it paste english separator refused", it, "1,234", "5{^V}", "5", 0, Invalid);
     row("it paste 17 digits refused", it, "12345678901234567", "5{^V}", "5", 0, TooMany);
-    row("it paste 17 grouped digits refused", it, "12_345_678_901_234_567", "5{^V}", "5", 0, TooMany);
+    row("it paste 17 grouped digits refused", it, "12_345_678_901_234_567", "5{^V}", "5", 0,
+        TooMany);
     row("it paste into full box refused", it, "7", sixteen + "{^V}", full, 1, TooMany);
-    row("it paste long letters refused", it, "abcdefghijklmnopqrstuvwxyz", "5{^V}", "5", 0, Invalid);
+    row("it paste long letters refused", it, "abcdefghijklmnopqrstuvwxyz", "5{^V}", "5", 0,
+        Invalid);
 
     // English
     row("en fourth digit groups", en, none, "1234", "1_234", 0);
@@ -229,7 +246,7 @@ void TestNumberEntry::keystrokes()
     if (message.isEmpty())
         QCOMPARE(h.messages, QStringList());
     else
-        QCOMPARE(h.messages, QStringList{message});
+        QCOMPARE(h.messages, QStringList { message });
     QCOMPARE(h.box.SelStart(), caret == End ? static_cast<int>(h.box.Text().size()) : caret);
     if (!clipboardAfter.isNull())
         QCOMPARE(QApplication::clipboard()->text(), withSeparator(clipboardAfter, loc));
@@ -257,7 +274,8 @@ void TestNumberEntry::characterCodes_data()
     QTest::newRow("digit") << int(Qt::Key_7) << 0 << "7" << int('7');
     QTest::newRow("keypad digit") << int(Qt::Key_7) << int(Qt::KeypadModifier) << "7" << int('7');
     QTest::newRow("shifted letter") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << int('A');
-    QTest::newRow("altgr character") << int(Qt::Key_At) << int(ctrl | Qt::AltModifier) << "@" << int('@');
+    QTest::newRow("altgr character")
+        << int(Qt::Key_At) << int(ctrl | Qt::AltModifier) << "@" << int('@');
     QTest::newRow("ctrl+digit") << int(Qt::Key_5) << ctrl << "5" << 0;
     QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << QString(QChar(0x7f)) << 0;
     QTest::newRow("left arrow") << int(Qt::Key_Left) << 0 << "" << 0;
@@ -281,7 +299,8 @@ void TestNumberEntry::autoFormatOffLeavesTextAlone()
     rt::TextBox box;
     box.SetMaxLength(21);
     int esegui = 0;
-    kelvaro::NumberEntry entry(&box, [&] { ++esegui; }, [](const QString&) {});
+    kelvaro::NumberEntry entry(
+        &box, [&] { ++esegui; }, [](const QString&) {});
     entry.setLocale(loc);
 
     QVERIFY(!entry.AutoFormat);
@@ -306,10 +325,13 @@ void TestNumberEntry::contextMenuPasteIsChecked_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("grouped") << "1.234.567" << "1.234.567" << QString();
+    QTest::newRow("grouped") << "1.234.567"
+                             << "1.234.567" << QString();
     // Cut to the box's 21 characters this would read as a valid sixteen-digit number.
-    QTest::newRow("too long for the box") << "1.234.567.890.123.4567" << "5" << TooMany;
-    QTest::newRow("letters") << "12x" << "5" << Invalid;
+    QTest::newRow("too long for the box") << "1.234.567.890.123.4567"
+                                          << "5" << TooMany;
+    QTest::newRow("letters") << "12x"
+                             << "5" << Invalid;
 }
 
 void TestNumberEntry::contextMenuPasteIsChecked()
@@ -323,7 +345,8 @@ void TestNumberEntry::contextMenuPasteIsChecked()
     h.box.setSelection(0, 1);
     QApplication::clipboard()->setText(clipboard);
 
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), h.box.mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            h.box.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&h.box, &event);
     QMenu* menu = h.box.findChild<QMenu*>();
     QVERIFY(menu);
@@ -337,7 +360,7 @@ void TestNumberEntry::contextMenuPasteIsChecked()
     menu->close();
 
     QCOMPARE(h.box.Text(), text);
-    QCOMPARE(h.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(h.messages, message.isEmpty() ? QStringList() : QStringList { message });
 }
 
 // Text that comes in whole by another way than the keyboard or the clipboard:
@@ -351,16 +374,24 @@ void TestNumberEntry::otherWaysIn_data()
     QTest::addColumn<int>("esegui");
     QTest::addColumn<QString>("message");
 
-    for (const char* path : {"input method", "accessibility"}) {
+    for (const char* path : { "input method", "accessibility" }) {
         const QString p = QString::fromLatin1(path);
         // Cut to the box's 21 characters it would read 1.234.567.890.123.456.
-        QTest::addRow("%s: 19 digits refused whole", path) << p << "1.234.567.890.123.456.789" << "5" << 0 << TooMany;
-        QTest::addRow("%s: grouped number", path) << p << "1.234.567" << "1.234.567" << 0 << QString();
-        QTest::addRow("%s: plain digits regrouped", path) << p << "1234567" << "1.234.567" << 0 << QString();
-        QTest::addRow("%s: sixteen digits run esegui", path) << p << "9007199254740993" << "9.007.199.254.740.993" << 1 << QString();
-        QTest::addRow("%s: long but fits regrouped", path) << p << "1.2.3.4.5.6.7.8.9.0.1.2" << "123.456.789.012" << 0 << QString();
-        QTest::addRow("%s: letters refused", path) << p << "12a" << "5" << 0 << Invalid;
-        QTest::addRow("%s: english grouping refused", path) << p << "1,234" << "5" << 0 << Invalid;
+        QTest::addRow("%s: 19 digits refused whole", path) << p << "1.234.567.890.123.456.789"
+                                                           << "5" << 0 << TooMany;
+        QTest::addRow("%s: grouped number", path) << p << "1.234.567"
+                                                  << "1.234.567" << 0 << QString();
+        QTest::addRow("%s: plain digits regrouped", path) << p << "1234567"
+                                                          << "1.234.567" << 0 << QString();
+        QTest::addRow("%s: sixteen digits run esegui", path)
+            << p << "9007199254740993"
+            << "9.007.199.254.740.993" << 1 << QString();
+        QTest::addRow("%s: long but fits regrouped", path) << p << "1.2.3.4.5.6.7.8.9.0.1.2"
+                                                           << "123.456.789.012" << 0 << QString();
+        QTest::addRow("%s: letters refused", path) << p << "12a"
+                                                   << "5" << 0 << Invalid;
+        QTest::addRow("%s: english grouping refused", path) << p << "1,234"
+                                                            << "5" << 0 << Invalid;
     }
 }
 
@@ -388,7 +419,7 @@ void TestNumberEntry::otherWaysIn()
 
     QCOMPARE(h.box.Text(), text);
     QCOMPARE(h.esegui, esegui);
-    QCOMPARE(h.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(h.messages, message.isEmpty() ? QStringList() : QStringList { message });
 }
 
 // After a refusal the message stands until the box takes an acceptable text;
@@ -399,13 +430,14 @@ void TestNumberEntry::refusalIsWithdrawnOnceTheBoxIsRight_data()
     QTest::addColumn<QStringList>("messages");
 
     const QString sixteen = QStringLiteral("1234567890123456");
-    QTest::newRow("no refusal: nothing to withdraw") << "123{BS}4" << QStringList{};
-    QTest::newRow("a digit typed after the refusal") << "5{^V}6" << QStringList{Invalid, QString()};
-    QTest::newRow("the box emptied") << "5{^V}{BS}" << QStringList{Invalid, QString()};
-    QTest::newRow("a discarded key changes nothing") << "5{^V}a{ESC}" << QStringList{Invalid};
-    QTest::newRow("a digit dropped by a full box") << sixteen + "{^V}7" << QStringList{Invalid};
-    QTest::newRow("a second refusal") << "5{^V}{^V}" << QStringList{Invalid, Invalid};
-    QTest::newRow("withdrawn once only") << "5{^V}67" << QStringList{Invalid, QString()};
+    QTest::newRow("no refusal: nothing to withdraw") << "123{BS}4" << QStringList {};
+    QTest::newRow("a digit typed after the refusal")
+        << "5{^V}6" << QStringList { Invalid, QString() };
+    QTest::newRow("the box emptied") << "5{^V}{BS}" << QStringList { Invalid, QString() };
+    QTest::newRow("a discarded key changes nothing") << "5{^V}a{ESC}" << QStringList { Invalid };
+    QTest::newRow("a digit dropped by a full box") << sixteen + "{^V}7" << QStringList { Invalid };
+    QTest::newRow("a second refusal") << "5{^V}{^V}" << QStringList { Invalid, Invalid };
+    QTest::newRow("withdrawn once only") << "5{^V}67" << QStringList { Invalid, QString() };
 }
 
 void TestNumberEntry::refusalIsWithdrawnOnceTheBoxIsRight()

@@ -29,4 +29,4 @@ inline bool ReferenceIsPrime(std::uint64_t n)
     return f.size() == 1 && f[0] == n;
 }
 
-} // namespace kelvaro::test
+}  // namespace kelvaro::test

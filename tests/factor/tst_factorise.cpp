@@ -38,12 +38,9 @@ struct Row {
     Strings entries;
 };
 
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.n;
-}
+void PrintTo(const Row& row, std::ostream* os) { *os << row.n; }
 
-class ExpectedRows : public ::testing::TestWithParam<Row> {};
+class ExpectedRows : public ::testing::TestWithParam<Row> { };
 
 TEST_P(ExpectedRows, EntriesInListOrder)
 {
@@ -54,22 +51,17 @@ TEST_P(ExpectedRows, EntriesInListOrder)
 INSTANTIATE_TEST_SUITE_P(
     Factorisation, ExpectedRows,
     ::testing::Values(
-        Row { "zero", 0, {} },
-        Row { "one", 1, {} },
-        Row { "two", 2, { "2" } },
-        Row { "four_cofactor_merges", 4, { "2^2" } },
-        Row { "eight", 8, { "2^3" } },
-        Row { "twelve", 12, { "2^2", "3" } },
-        Row { "twentyfive", 25, { "5^2" } },
-        Row { "fortynine", 49, { "7^2" } },
-        Row { "prime97", 97, { "97" } },
-        Row { "n360", 360, { "2^3", "3^2", "5" } },
-        Row { "n1001", 1001, { "7", "11", "13" } },
+        Row { "zero", 0, {} }, Row { "one", 1, {} }, Row { "two", 2, { "2" } },
+        Row { "four_cofactor_merges", 4, { "2^2" } }, Row { "eight", 8, { "2^3" } },
+        Row { "twelve", 12, { "2^2", "3" } }, Row { "twentyfive", 25, { "5^2" } },
+        Row { "fortynine", 49, { "7^2" } }, Row { "prime97", 97, { "97" } },
+        Row { "n360", 360, { "2^3", "3^2", "5" } }, Row { "n1001", 1001, { "7", "11", "13" } },
         Row { "n65536", 65536, { "2^16" } },
         Row { "ten_to_15", 1000000000000000ull, { "2^15", "5^15" } },
         Row { "two_to_53_plus_1", 9007199254740993ull, { "3", "107", "28059810762433" } },
         Row { "largest_prime_below_1e16", 9999999999999937ull, { "9999999999999937" } },
-        Row { "sixteen_nines", 9999999999999999ull,
+        Row { "sixteen_nines",
+              9999999999999999ull,
               { "3^2", "11", "17", "73", "101", "137", "5882353" } },
         Row { "largest_prime_below_2_to_53", 9007199254740881ull, { "9007199254740881" } },
         Row { "max_uint64", kMax64, { "3", "5", "17", "257", "641", "65537", "6700417" } },
@@ -99,7 +91,7 @@ TEST(RealMod, ExactRemainderAndZeroDivisor)
         { 0, 7, 0 },
         { 7, 0, 0 },
         { 0, 0, 0 },
-        { 9007199254740993ull, 3, 0 },   // 2^53 + 1: a double would see 2^53
+        { 9007199254740993ull, 3, 0 },  // 2^53 + 1: a double would see 2^53
         { 9007199254740993ull, 2, 1 },
         { 9999999999999937ull, 9999999999999936ull, 1 },
         { kMax64, 10, 5 },
@@ -123,9 +115,9 @@ TEST(IntegerSqrt, FloorAtSquaresAndTheirNeighbours)
         { 100, 10 },
         { 9999999999999999ull, 99999999 },
         { 10000000000000000ull, 100000000 },
-        { 9007199136250225ull, 94906265 },          // 94906265^2, just below 2^53
+        { 9007199136250225ull, 94906265 },  // 94906265^2, just below 2^53
         { 9007199136250224ull, 94906264 },
-        { 18446744065119617025ull, 4294967295ull }, // (2^32 - 1)^2
+        { 18446744065119617025ull, 4294967295ull },  // (2^32 - 1)^2
         { 18446744065119617024ull, 4294967294ull },
         { kMax64, 4294967295ull },
     };
@@ -145,20 +137,20 @@ TEST(IsPrime, StrongPseudoprimesAndPrimes)
         { 2, true },
         { 37, true },
         { 41, true },
-        { 561, false },                   // Carmichael
-        { 1681, false },                  // 41^2, first square past the small-prime table
-        { 2047, false },                  // strong pseudoprime to base 2
-        { 3215031751ull, false },         // to bases 2, 3, 5, 7
+        { 561, false },            // Carmichael
+        { 1681, false },           // 41^2, first square past the small-prime table
+        { 2047, false },           // strong pseudoprime to base 2
+        { 3215031751ull, false },  // to bases 2, 3, 5, 7
         { 4294967291ull, true },
-        { 4759123141ull, false },         // to bases 2, 7, 61: where the short base set stops
-        { 341550071728321ull, false },    // to bases 2 .. 17
-        { 137438953471ull, false },       // 2^37 - 1, to base 2, as every composite 2^p - 1
-        { 576460752303423487ull, false }, // 2^59 - 1
-        { 1000000016000000063ull, false },// 1000000007 * 1000000009
+        { 4759123141ull, false },           // to bases 2, 7, 61: where the short base set stops
+        { 341550071728321ull, false },      // to bases 2 .. 17
+        { 137438953471ull, false },         // 2^37 - 1, to base 2, as every composite 2^p - 1
+        { 576460752303423487ull, false },   // 2^59 - 1
+        { 1000000016000000063ull, false },  // 1000000007 * 1000000009
         { 999999999999999989ull, true },
-        { 3825123056546413051ull, false },// to bases 2 .. 23
+        { 3825123056546413051ull, false },  // to bases 2 .. 23
         { 9999999999999937ull, true },
-        { 2305843009213693951ull, true }, // 2^61 - 1
+        { 2305843009213693951ull, true },  // 2^61 - 1
         { 18446744073709551557ull, true },
         { kMax64, false },
     };
@@ -177,15 +169,15 @@ TEST(IsStrongLucasProbablePrime, PseudoprimesPrimesAndSquares)
         { 1, false },
         { 2, true },
         { 4, false },
-        { 9, false },                  // square: no D has Jacobi symbol -1
-        { 1018081, false },            // 1009^2
-        { 5459, true },                // strong Lucas pseudoprimes (Selfridge's parameters)
+        { 9, false },        // square: no D has Jacobi symbol -1
+        { 1018081, false },  // 1009^2
+        { 5459, true },      // strong Lucas pseudoprimes (Selfridge's parameters)
         { 5777, true },
         { 10877, true },
         { 16109, true },
         { 18971, true },
-        { 2047, false },               // strong pseudoprime to base 2 only
-        { 137438953471ull, false },    // 2^37 - 1, likewise
+        { 2047, false },             // strong pseudoprime to base 2 only
+        { 137438953471ull, false },  // 2^37 - 1, likewise
         { 9999999999999937ull, true },
         { 2305843009213693951ull, true },
         { 18446744073709551557ull, true },
@@ -228,8 +220,11 @@ TEST(FactorList, MergesOnlyARepeatOfTheLastPrime)
         { "two_digit_exponent", Numbers(16, 2), { "2^16" }, 2, 16 },
         { "distinct", { 2, 2, 3, 3, 5 }, { "2^2", "3^2", "5" }, 5, 1 },
         { "not_adjacent_stays_apart", { 2, 3, 2 }, { "2", "3", "2" }, 2, 1 },
-        { "plain_digits_for_16_digit_prime", { 9007199254740881ull }, { "9007199254740881" },
-          9007199254740881ull, 1 },
+        { "plain_digits_for_16_digit_prime",
+          { 9007199254740881ull },
+          { "9007199254740881" },
+          9007199254740881ull,
+          1 },
         { "plain_digits_in_power", { 1000000007, 1000000007 }, { "1000000007^2" }, 1000000007, 2 },
     };
     for (const Case& c : cases) {
@@ -275,7 +270,7 @@ std::mt19937_64& rng()
     return engine;
 }
 
-std::uint64_t uniform(std::uint64_t low, std::uint64_t high) // inclusive
+std::uint64_t uniform(std::uint64_t low, std::uint64_t high)  // inclusive
 {
     return std::uniform_int_distribution<std::uint64_t>(low, high)(rng());
 }
@@ -341,9 +336,10 @@ TEST(FastPath, ProductsAcrossTheSizesOfTheCurveStages)
         int bits[3];
     };
     const Sizes table[] = {
-        { { 17, 17, 0 } }, { { 17, 23, 0 } }, { { 20, 20, 0 } }, { { 18, 30, 0 } }, { { 22, 22, 0 } },
-        { { 24, 24, 0 } }, { { 17, 40, 0 } }, { { 26, 27, 0 } }, { { 21, 36, 0 } }, { { 29, 29, 0 } },
-        { { 30, 32, 0 } }, { { 32, 32, 0 } }, { { 18, 44, 0 } }, { { 17, 18, 19 } }, { { 18, 20, 24 } },
+        { { 17, 17, 0 } }, { { 17, 23, 0 } },  { { 20, 20, 0 } },  { { 18, 30, 0 } },
+        { { 22, 22, 0 } }, { { 24, 24, 0 } },  { { 17, 40, 0 } },  { { 26, 27, 0 } },
+        { { 21, 36, 0 } }, { { 29, 29, 0 } },  { { 30, 32, 0 } },  { { 32, 32, 0 } },
+        { { 18, 44, 0 } }, { { 17, 18, 19 } }, { { 18, 20, 24 } },
     };
     for (const Sizes& sizes : table) {
         for (int i = 0; i < 12; ++i) {
@@ -352,7 +348,8 @@ TEST(FastPath, ProductsAcrossTheSizesOfTheCurveStages)
             for (int bits : sizes.bits) {
                 if (bits == 0)
                     continue;
-                const std::uint64_t p = referencePrimeIn(std::uint64_t(1) << (bits - 1), (std::uint64_t(1) << bits) - 1);
+                const std::uint64_t p = referencePrimeIn(std::uint64_t(1) << (bits - 1),
+                                                         (std::uint64_t(1) << bits) - 1);
                 primes.push_back(p);
                 n *= p;
             }
@@ -367,9 +364,10 @@ TEST(FastPath, SquaresAndCubesOfPrimes)
     for (int i = 0; i < 500; ++i) {
         const std::uint64_t p = referencePrimeIn(1000, 100000000);
         ASSERT_EQ(fastFactors(p * p), (Numbers { p, p })) << p << "^2";
-        const std::uint64_t r = referencePrimeIn(1000, 215443); // r^3 < 10^16
+        const std::uint64_t r = referencePrimeIn(1000, 215443);  // r^3 < 10^16
         ASSERT_EQ(fastFactors(r * r * r), (Numbers { r, r, r })) << r << "^3";
-        const std::uint64_t s = referencePrimeIn(1000, 100000); // s^2 r: three factors past the bound
+        const std::uint64_t s =
+            referencePrimeIn(1000, 100000);  // s^2 r: three factors past the bound
         const Numbers expected = s <= r ? Numbers { s, s, r } : Numbers { r, s, s };
         ASSERT_EQ(fastFactors(s * s * r), expected) << s << "^2 * " << r;
     }
@@ -401,4 +399,4 @@ TEST(FastPath, SixteenDigitPrimesMatchReference)
     EXPECT_EQ(found, 4) << "too few 16-digit numbers came out prime";
 }
 
-} // namespace
+}  // namespace

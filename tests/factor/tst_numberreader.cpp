@@ -16,7 +16,7 @@
 namespace {
 std::size_t g_held = 0;
 std::size_t g_peak = 0;
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t size)
 {
@@ -39,10 +39,7 @@ void operator delete(void* p) noexcept
     std::free(block);
 }
 
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -85,14 +82,16 @@ TEST(ParseNumberToken, AcceptsDigitsWithOptionalPlusAndSpaceAround)
         { "", std::nullopt },
         { "   ", std::nullopt },
         { "\r", std::nullopt },
-        { "12\0" "34"s, std::nullopt },
+        { "12\0"
+          "34"s,
+          std::nullopt },
         { "\0"s, std::nullopt },
         { "++1", std::nullopt },
         { "+", std::nullopt },
         { "1+", std::nullopt },
         { "+ 1", std::nullopt },
         { "1 2", std::nullopt },
-        { "٣", std::nullopt }, // an Arabic-Indic digit is not a decimal digit here
+        { "٣", std::nullopt },  // an Arabic-Indic digit is not a decimal digit here
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseNumberToken(c.token), c.value) << kelvaro::EscapeToken(c.token);
@@ -109,12 +108,16 @@ TEST(DescribeBadToken, NamesTheWholeTokenInItalian)
         { "-5", "«-5» non è un numero intero valido" },
         { "", "«» non è un numero intero valido" },
         { "++1", "«++1» non è un numero intero valido" },
-        { "12\0" "34"s, "«12\\x0034» non è un numero intero valido" },
+        { "12\0"
+          "34"s,
+          "«12\\x0034» non è un numero intero valido" },
         { "7\x01\x1f\x7f", "«7\\x01\\x1f\\x7f» non è un numero intero valido" },
         { "1\t2\v3\f4\r", "«1\\t2\\v3\\f4\\r» non è un numero intero valido" },
         { "a\\b", "«a\\\\b» non è un numero intero valido" },
-        { "18446744073709551616", "«18446744073709551616» è troppo grande: il massimo è 18446744073709551615" },
-        { "+018446744073709551616", "«+018446744073709551616» è troppo grande: il massimo è 18446744073709551615" },
+        { "18446744073709551616",
+          "«18446744073709551616» è troppo grande: il massimo è 18446744073709551615" },
+        { "+018446744073709551616",
+          "«+018446744073709551616» è troppo grande: il massimo è 18446744073709551615" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(kelvaro::DescribeBadToken(c.token), c.message);
@@ -130,10 +133,12 @@ TEST(EscapeToken, KeepsWellFormedUtf8AndEscapesTheRest)
         { "però", "però" },
         { "€5", "€5" },
         { "😀", "😀" },
-        { "\xc3", "\\xc3" },             // a lead byte cut short
-        { "\xc0\xaf", "\\xc0\\xaf" },    // overlong form of '/'
-        { "\xed\xa0\x80", "\\xed\\xa0\\x80" }, // a surrogate
-        { "\xff" "1", "\\xff1" },
+        { "\xc3", "\\xc3" },                    // a lead byte cut short
+        { "\xc0\xaf", "\\xc0\\xaf" },           // overlong form of '/'
+        { "\xed\xa0\x80", "\\xed\\xa0\\x80" },  // a surrogate
+        { "\xff"
+          "1",
+          "\\xff1" },
         { "\x80", "\\x80" },
     };
     for (const Case& c : cases)
@@ -164,7 +169,9 @@ TEST(FactorLine, CanonicalNumberThenTheListOrNothing)
 TEST(FactorLine, AgreesWithTheWindowsFactorList)
 {
     for (std::uint64_t n = 0; n < 20000; ++n)
-        ASSERT_EQ(kelvaro::FactorLine(n), std::to_string(n) + ":" + (n < 2 ? "" : " " + kelvaro::FactorEntries(n).Joined()));
+        ASSERT_EQ(kelvaro::FactorLine(n),
+                  std::to_string(n) + ":" +
+                      (n < 2 ? "" : " " + kelvaro::FactorEntries(n).Joined()));
 }
 
 // --- NumberStream and FactorStream ---------------------------------------------
@@ -191,9 +198,10 @@ struct Streams {
 };
 
 const std::string kMixedInput =
-    "0360\n+360 \t 1 0\r\n12a4\n\n  18446744073709551616 97\v\f-5 + 2\x00" "3 18446744073709551615"s;
-const std::string kMixedOut =
-    "360: 2^3*3^2*5\n360: 2^3*3^2*5\n1:\n0:\n97: 97\n18446744073709551615: 3*5*17*257*641*65537*6700417\n";
+    "0360\n+360 \t 1 0\r\n12a4\n\n  18446744073709551616 97\v\f-5 + 2\x00"
+    "3 18446744073709551615"s;
+const std::string kMixedOut = "360: 2^3*3^2*5\n360: 2^3*3^2*5\n1:\n0:\n97: "
+                              "97\n18446744073709551615: 3*5*17*257*641*65537*6700417\n";
 const std::string kMixedErr =
     "prova: «12a4» non è un numero intero valido\n"
     "prova: «18446744073709551616» è troppo grande: il massimo è 18446744073709551615\n"
@@ -222,7 +230,7 @@ TEST(NumberStream, AllValidUntilATokenIsRefused)
     stream.Feed("1 2 3\n", 6);
     EXPECT_TRUE(stream.AllValid());
     stream.Feed("4x", 2);
-    EXPECT_TRUE(stream.AllValid()); // the token has not ended yet
+    EXPECT_TRUE(stream.AllValid());  // the token has not ended yet
     stream.Finish();
     EXPECT_FALSE(stream.AllValid());
     EXPECT_EQ(contents(s.out), "1:\n2: 2\n3: 3\n");
@@ -244,7 +252,8 @@ TEST(NumberStream, EmptyAndBlankInputsAnswerNothing)
 
 // Feeds `count` copies of `fill` in 1 MiB pieces, then `tail`, and returns
 // the most memory held at once meanwhile, beyond what was held before.
-std::size_t peakWhileFeeding(kelvaro::NumberStream& stream, char fill, std::size_t count, std::string_view tail)
+std::size_t peakWhileFeeding(kelvaro::NumberStream& stream, char fill, std::size_t count,
+                             std::string_view tail)
 {
     const std::string piece(std::size_t(1) << 20, fill);
     const std::size_t before = g_held;
@@ -282,8 +291,9 @@ TEST(NumberStream, BoundedMemoryOnHugeTokens)
         kelvaro::NumberStream stream(s.out, s.err, "prova");
         EXPECT_LT(peakWhileFeeding(stream, '9', 50000000, "x"), std::size_t(1) << 16);
         EXPECT_EQ(contents(s.out), "");
-        const std::string expected =
-            "prova: «" + std::string(kelvaro::NumberStream::kShownTokenBytes, '9') + "…» non è un numero intero valido\n";
+        const std::string expected = "prova: «" +
+            std::string(kelvaro::NumberStream::kShownTokenBytes, '9') +
+            "…» non è un numero intero valido\n";
         EXPECT_EQ(contents(s.err), expected);
         EXPECT_FALSE(stream.AllValid());
     }
@@ -314,4 +324,4 @@ TEST(FactorStream, ReadsAFileToItsEndAndReportsRefusals)
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,15 +18,16 @@ struct Product {
 constexpr Product kProducts[] = {
     { 0x0u, 0x0u, 0x0u, 0x0u },
     { 0x1u, 0x1u, 0x0u, 0x1u },
-    { 0xffffffffffffffffu, 0xffffffffffffffffu, 0xfffffffffffffffeu, 0x1u }, // (2^64 - 1)^2
+    { 0xffffffffffffffffu, 0xffffffffffffffffu, 0xfffffffffffffffeu, 0x1u },  // (2^64 - 1)^2
     { 0x100000000u, 0x100000000u, 0x1u, 0x0u },
     { 0xffffffffu, 0xffffffffu, 0x0u, 0xfffffffe00000001u },
     { 0x8000000000000000u, 0x2u, 0x1u, 0x0u },
     { 0xffffffffffffffffu, 0x2u, 0x1u, 0xfffffffffffffffeu },
     { 0xffffffff00000000u, 0xffffffff00000000u, 0xfffffffe00000001u, 0x0u },
-    { 0x2386f26fc10000u, 0x2386f26fc10000u, 0x4ee2d6d415bu, 0x85acef8100000000u }, // 10^16 squared
+    { 0x2386f26fc10000u, 0x2386f26fc10000u, 0x4ee2d6d415bu, 0x85acef8100000000u },  // 10^16 squared
     { 0xffffffffu, 0xffffffff00000000u, 0xfffffffeu, 0x100000000u },
-    { 0xffffffffffffffc5u, 0xffffffffffffffc5u, 0xffffffffffffff8au, 0xd99u }, // largest 64-bit prime
+    { 0xffffffffffffffc5u, 0xffffffffffffffc5u, 0xffffffffffffff8au,
+      0xd99u },  // largest 64-bit prime
     { 0x8000000080000000u, 0x8000000080000000u, 0x4000000080000000u, 0x4000000000000000u },
 };
 
@@ -37,14 +38,16 @@ struct Division {
 constexpr Division kDivisions[] = {
     { 0x0u, 0x0u, 0x1u, 0x0u, 0x0u },
     { 0x0u, 0xffffffffffffffffu, 0x1u, 0xffffffffffffffffu, 0x0u },
-    { 0xfffffffffffffffeu, 0xffffffffffffffffu, 0xffffffffffffffffu, 0xffffffffffffffffu, 0xfffffffffffffffeu },
+    { 0xfffffffffffffffeu, 0xffffffffffffffffu, 0xffffffffffffffffu, 0xffffffffffffffffu,
+      0xfffffffffffffffeu },
     { 0x0u, 0xffffffffffffffffu, 0xffffffffffffffffu, 0x1u, 0x0u },
     { 0x1u, 0x0u, 0x2u, 0x8000000000000000u, 0x0u },
     { 0x0u, 0x7bu, 0x100000000u, 0x0u, 0x7bu },
     { 0xffffffffu, 0xffffffffffffffffu, 0x100000000u, 0xffffffffffffffffu, 0xffffffffu },
     { 0x100000000u, 0x0u, 0x100000001u, 0xffffffff00000000u, 0x100000000u },
     { 0x0u, 0x1u, 0x3u, 0x0u, 0x1u },
-    { 0x7fffffffffffffffu, 0xffffffffffffffffu, 0x8000000000000000u, 0xffffffffffffffffu, 0x7fffffffffffffffu },
+    { 0x7fffffffffffffffu, 0xffffffffffffffffu, 0x8000000000000000u, 0xffffffffffffffffu,
+      0x7fffffffffffffffu },
     { 0x8000u, 0x0u, 0x800000000001u, 0xffffffffu, 0x7fff00000001u },
     { 0x7fffffff00000000u, 0x0u, 0x8000000000000001u, 0xfffffffdfffffffeu, 0x200000002u },
     { 0x7fffffffffffffffu, 0x0u, 0x8000000000007fffu, 0xffffffffffff0000u, 0x7fff0000u },
@@ -70,9 +73,11 @@ TEST(WideMul, KnownDivisionsOnEveryBranch)
     for (const Division& c : kDivisions) {
         std::uint64_t plainRemainder = ~std::uint64_t(0);
         std::uint64_t chosenRemainder = ~std::uint64_t(0);
-        EXPECT_EQ(kelvaro::portable::DivWide(c.hi, c.lo, c.d, plainRemainder), c.quotient) << c.hi << ":" << c.lo << " / " << c.d;
+        EXPECT_EQ(kelvaro::portable::DivWide(c.hi, c.lo, c.d, plainRemainder), c.quotient)
+            << c.hi << ":" << c.lo << " / " << c.d;
         EXPECT_EQ(plainRemainder, c.remainder) << c.hi << ":" << c.lo << " / " << c.d;
-        EXPECT_EQ(kelvaro::DivWide(c.hi, c.lo, c.d, chosenRemainder), c.quotient) << c.hi << ":" << c.lo << " / " << c.d;
+        EXPECT_EQ(kelvaro::DivWide(c.hi, c.lo, c.d, chosenRemainder), c.quotient)
+            << c.hi << ":" << c.lo << " / " << c.d;
         EXPECT_EQ(chosenRemainder, c.remainder) << c.hi << ":" << c.lo << " / " << c.d;
         EXPECT_EQ(kelvaro::ModWide(c.hi, c.lo, c.d), c.remainder);
     }
@@ -84,10 +89,14 @@ std::uint64_t awkward(std::mt19937_64& rng)
 {
     const std::uint64_t bits = rng() >> (rng() % 64);
     switch (rng() % 4) {
-    case 0: return bits;
-    case 1: return ~bits;
-    case 2: return bits | 0xFFFFFFFF00000000u;
-    default: return (bits & 0xFFFFFFFF00000000u) | 1;
+    case 0:
+        return bits;
+    case 1:
+        return ~bits;
+    case 2:
+        return bits | 0xFFFFFFFF00000000u;
+    default:
+        return (bits & 0xFFFFFFFF00000000u) | 1;
     }
 }
 
@@ -124,4 +133,4 @@ TEST(WideMul, PlainBranchAgreesWithTheChosenOneAndWithItself)
     }
 }
 
-} // namespace
+}  // namespace

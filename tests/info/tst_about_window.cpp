@@ -7,8 +7,8 @@
 #include "main/kelvaro.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
-#include "support/event_loop.h"
 #include "runtime/twips.h"
+#include "support/event_loop.h"
 #include "support/fake_platform.h"
 
 #include <QLabel>
@@ -38,10 +38,7 @@ class TestAbout : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        rt::InstallFontSubstitutions();
-    }
+    void initTestCase() { rt::InstallFontSubstitutions(); }
 
     void init()
     {
@@ -61,7 +58,6 @@ private Q_SLOTS:
         registry = fake::MemoryRegistry();
     }
 
-
     void texts()
     {
         frmAbout* w = opened();
@@ -74,10 +70,12 @@ private Q_SLOTS:
         QVERIFY(w->lblVersion->alignment() & Qt::AlignRight);
         QCOMPARE(w->Label1->Caption(), QStringLiteral("ZORMEL sas di Zorzetto & C."));
         const QString lf(QChar(10));
-        QCOMPARE(w->lblDescription->Caption(),
-                 QStringLiteral("Calcola i fattori primi di un numero") + lf + lf + QStringLiteral("Indicare il numero interessato")
-                     + lf + lf + QStringLiteral("Verranno esposti i fattori primi che lo compongono") + lf
-                     + QStringLiteral("Il simbolo '^' indica l'elevamento a potenza (p.es.: 3^2 = 9)"));
+        QCOMPARE(
+            w->lblDescription->Caption(),
+            QStringLiteral("Calcola i fattori primi di un numero") + lf + lf +
+                QStringLiteral("Indicare il numero interessato") + lf + lf +
+                QStringLiteral("Verranno esposti i fattori primi che lo compongono") + lf +
+                QStringLiteral("Il simbolo '^' indica l'elevamento a potenza (p.es.: 3^2 = 9)"));
         const QStringList notice = w->Lb_cr->Caption().split(lf);
         QCOMPARE(notice.size(), 2);
         QVERIFY(notice[0].endsWith(QLatin1Char(' ')));
@@ -87,7 +85,8 @@ private Q_SLOTS:
         // Two lines on screen too: neither line wraps in the label.
         const QFontMetrics fm(w->Lb_cr->font());
         for (const QString& line : notice)
-            QVERIFY2(fm.horizontalAdvance(line.trimmed()) <= w->Lb_cr->contentsRect().width(), qPrintable(line));
+            QVERIFY2(fm.horizontalAdvance(line.trimmed()) <= w->Lb_cr->contentsRect().width(),
+                     qPrintable(line));
         QCOMPARE(w->Lb_cr->font().family(), QStringLiteral("Arial"));
         QCOMPARE(w->picIcon->palette().color(QPalette::Window), QColor(255, 255, 192));
         QCOMPARE(w->picIcon->size(), QSize(24, 24));
@@ -128,7 +127,8 @@ private Q_SLOTS:
         QTest::newRow("Esc on OK") << "OK" << int(Qt::Key_Escape) << true;
         QTest::newRow("Esc on System Info") << "SysInfo" << int(Qt::Key_Escape) << true;
         QTest::newRow("Enter on OK") << "OK" << int(Qt::Key_Return) << true;
-        QTest::newRow("Enter on System Info presses it") << "SysInfo" << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter on System Info presses it")
+            << "SysInfo" << int(Qt::Key_Return) << false;
     }
 
     void keysThatClose()
@@ -137,20 +137,22 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(bool, closes);
         frmAbout* w = opened();
-        QWidget* target = focus == QLatin1String("OK") ? static_cast<QWidget*>(w->cmdOK) : w->cmdSysInfo;
+        QWidget* target =
+            focus == QLatin1String("OK") ? static_cast<QWidget*>(w->cmdOK) : w->cmdSysInfo;
         target->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), target);
         kelvaro::SysInfoFailed = 0;
         QTest::keyClick(target, Qt::Key(key));
         QCOMPARE(!kelvaro::AboutForm().IsLoaded(), closes);
         if (!closes)
-            QCOMPARE(kelvaro::SysInfoFailed, std::int16_t(1));   // the launcher ran and found nothing
+            QCOMPARE(kelvaro::SysInfoFailed,
+                     std::int16_t(1));  // the launcher ran and found nothing
     }
 
     void questionPointerOverBothLabels()
     {
         frmAbout* w = opened();
-        for (const rt::Label* label : {w->lblVersion, w->Label1}) {
+        for (const rt::Label* label : { w->lblVersion, w->Label1 }) {
             QCOMPARE(label->cursor().shape(), Qt::BitmapCursor);
             QCOMPARE(label->cursor().pixmap().size(), QSize(32, 32));
         }
@@ -190,12 +192,16 @@ private Q_SLOTS:
         QVERIFY(launched.isEmpty());
         QVERIFY(w->isVisible());
         const QWidgetList tops = QApplication::topLevelWidgets();
-        QCOMPARE(std::count_if(tops.begin(), tops.end(), [](QWidget* t) { return t->isVisible() && qobject_cast<QDialog*>(t); }), 1);
+        QCOMPARE(
+            std::count_if(tops.begin(), tops.end(),
+                          [](QWidget* t) { return t->isVisible() && qobject_cast<QDialog*>(t); }),
+            1);
     }
 
     void systemInfoLeavesTheMakerWindowLoadedHiddenAndUscitaStillEnds()
     {
-        registry.SetString(rt::native::HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
+        registry.SetString(rt::native::HKeyLocalMachine,
+                           "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
                            "C:\\Programmi\\Strumenti\\MSINFO32.EXE");
         frmAbout* w = opened();
         QTest::mouseClick(w->cmdSysInfo, Qt::LeftButton);

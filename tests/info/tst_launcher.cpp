@@ -3,7 +3,6 @@
 // drive C:, and the shell launch it is handed recorded instead of made.
 
 #include "info/launch_system_info.h"
-#include "info/launch_system_info.h"
 #include "info/sysinfo/launcher.h"
 #include "support/fake_platform.h"
 
@@ -56,34 +55,42 @@ void TestLauncher::tries_data()
     QTest::addColumn<int>("keysOpened");
 
     const Seed none;
-    const Seed tools{1, sz("C:\\Tools")};
+    const Seed tools { 1, sz("C:\\Tools") };
     const QString toolsFile = QStringLiteral("Tools/MSINFO32.EXE");
 
-    QTest::newRow("try1 started as read, file missing") << Seed{1, sz("C:\\Nowhere\\MSINFO32.EXE")} << none << QString() << 0
-                                                        << QStringList{"C:\\Nowhere\\MSINFO32.EXE"} << 0 << 1;
-    QTest::newRow("try1 wins over try2") << Seed{1, sz("C:\\One\\msinfo32.exe")} << tools << toolsFile << 0
-                                         << QStringList{"C:\\One\\msinfo32.exe"} << 0 << 1;
-    QTest::newRow("try2 directory joined and found") << none << tools << toolsFile << 0
-                                                     << QStringList{"C:\\Tools\\MSINFO32.EXE"} << 0 << 2;
-    QTest::newRow("try2 directory ending in backslash") << none << Seed{1, sz("C:\\Tools\\")} << toolsFile << 0
-                                                        << QStringList{"C:\\Tools\\\\MSINFO32.EXE"} << 0 << 2;
-    QTest::newRow("try2 without the file") << none << tools << QString() << 0 << QStringList{} << 1 << 2;
-    QTest::newRow("try2 names a directory, not a file") << none << tools << QStringLiteral("Tools/MSINFO32.EXE/") << 0
-                                                        << QStringList{} << 1 << 2;
-    QTest::newRow("both missing") << none << none << QString() << 0 << QStringList{} << 1 << 2;
-    QTest::newRow("try1 dword 07 00 00 00") << Seed{4, QByteArray("\x07\0\0\0", 4)} << none << QString() << 0
-                                            << QStringList{"7"} << 0 << 1;
-    QTest::newRow("try1 dword 00 01 00 00") << Seed{4, QByteArray("\0\x01\0\0", 4)} << none << QString() << 0
-                                            << QStringList{"256"} << 0 << 1;
-    QTest::newRow("try1 expandable text counts as read, empty target") << Seed{2, sz("%windir%\\msinfo32.exe")} << none
-                                                                       << QString() << 0 << QStringList{""} << 0 << 1;
-    QTest::newRow("try1 over 1024 bytes, try2 follows") << Seed{1, QByteArray(1500, 'x') + '\0'} << tools << toolsFile << 0
-                                                        << QStringList{"C:\\Tools\\MSINFO32.EXE"} << 0 << 2;
-    QTest::newRow("try1 size 0 fails at once, no try2") << Seed{1, QByteArray()} << tools << toolsFile << 0
-                                                        << QStringList{} << 1 << 1;
-    QTest::newRow("try2 size 0 fails") << none << Seed{1, QByteArray()} << toolsFile << 0 << QStringList{} << 1 << 2;
-    QTest::newRow("success leaves an earlier failure set") << Seed{1, sz("C:\\x.exe")} << none << QString() << 1
-                                                           << QStringList{"C:\\x.exe"} << 1 << 1;
+    QTest::newRow("try1 started as read, file missing")
+        << Seed { 1, sz("C:\\Nowhere\\MSINFO32.EXE") } << none << QString() << 0
+        << QStringList { "C:\\Nowhere\\MSINFO32.EXE" } << 0 << 1;
+    QTest::newRow("try1 wins over try2")
+        << Seed { 1, sz("C:\\One\\msinfo32.exe") } << tools << toolsFile << 0
+        << QStringList { "C:\\One\\msinfo32.exe" } << 0 << 1;
+    QTest::newRow("try2 directory joined and found")
+        << none << tools << toolsFile << 0 << QStringList { "C:\\Tools\\MSINFO32.EXE" } << 0 << 2;
+    QTest::newRow("try2 directory ending in backslash")
+        << none << Seed { 1, sz("C:\\Tools\\") } << toolsFile << 0
+        << QStringList { "C:\\Tools\\\\MSINFO32.EXE" } << 0 << 2;
+    QTest::newRow("try2 without the file")
+        << none << tools << QString() << 0 << QStringList {} << 1 << 2;
+    QTest::newRow("try2 names a directory, not a file")
+        << none << tools << QStringLiteral("Tools/MSINFO32.EXE/") << 0 << QStringList {} << 1 << 2;
+    QTest::newRow("both missing") << none << none << QString() << 0 << QStringList {} << 1 << 2;
+    QTest::newRow("try1 dword 07 00 00 00") << Seed { 4, QByteArray("\x07\0\0\0", 4) } << none
+                                            << QString() << 0 << QStringList { "7" } << 0 << 1;
+    QTest::newRow("try1 dword 00 01 00 00") << Seed { 4, QByteArray("\0\x01\0\0", 4) } << none
+                                            << QString() << 0 << QStringList { "256" } << 0 << 1;
+    QTest::newRow("try1 expandable text counts as read, empty target")
+        << Seed { 2, sz("%windir%\\msinfo32.exe") } << none << QString() << 0 << QStringList { "" }
+        << 0 << 1;
+    QTest::newRow("try1 over 1024 bytes, try2 follows")
+        << Seed { 1, QByteArray(1500, 'x') + '\0' } << tools << toolsFile << 0
+        << QStringList { "C:\\Tools\\MSINFO32.EXE" } << 0 << 2;
+    QTest::newRow("try1 size 0 fails at once, no try2")
+        << Seed { 1, QByteArray() } << tools << toolsFile << 0 << QStringList {} << 1 << 1;
+    QTest::newRow("try2 size 0 fails")
+        << none << Seed { 1, QByteArray() } << toolsFile << 0 << QStringList {} << 1 << 2;
+    QTest::newRow("success leaves an earlier failure set")
+        << Seed { 1, sz("C:\\x.exe") } << none << QString() << 1 << QStringList { "C:\\x.exe" } << 1
+        << 1;
 }
 
 void TestLauncher::tries()
@@ -102,9 +109,11 @@ void TestLauncher::tries()
     reg.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1);
     reg.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2);
     if (try1.type >= 0)
-        reg.SetValue(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1, kelvaro::SysInfoValue1, try1.type, {try1.bytes.begin(), try1.bytes.end()});
+        reg.SetValue(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1, kelvaro::SysInfoValue1,
+                     try1.type, { try1.bytes.begin(), try1.bytes.end() });
     if (try2.type >= 0)
-        reg.SetValue(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2, kelvaro::SysInfoValue2, try2.type, {try2.bytes.begin(), try2.bytes.end()});
+        reg.SetValue(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2, kelvaro::SysInfoValue2,
+                     try2.type, { try2.bytes.begin(), try2.bytes.end() });
     // Write rights refused everywhere, as for a standard user: the launcher must still read.
     reg.RefuseRights(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1, 0x0002 | 0x0004 | 0x0020);
     reg.RefuseRights(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2, 0x0002 | 0x0004 | 0x0020);

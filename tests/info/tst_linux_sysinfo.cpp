@@ -21,7 +21,8 @@ void fakeProgram(const QString& path, const QString& mark, bool executable = tru
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nprintf '%s %s\\n' \"${0##*/}\" \"$#\" >> '" + QFile::encodeName(mark) + "'\n");
+    file.write("#!/bin/sh\nprintf '%s %s\\n' \"${0##*/}\" \"$#\" >> '" + QFile::encodeName(mark) +
+               "'\n");
     file.close();
     QFileDevice::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (executable)
@@ -54,16 +55,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("programs");  // "dir/name", a "!" before it: not executable
         QTest::addColumn<QString>("path");          // directories of the temporary tree
         QTest::addColumn<bool>("fromMakerWindow");
-        QTest::addColumn<QString>("started");       // "" when nothing may start
+        QTest::addColumn<QString>("started");  // "" when nothing may start
 
-        QTest::newRow("kinfocenter, About window") << QStringList{"a/kinfocenter"} << "a" << false << "kinfocenter";
-        QTest::newRow("kinfocenter, maker window") << QStringList{"a/kinfocenter"} << "a" << true << "kinfocenter";
+        QTest::newRow("kinfocenter, About window")
+            << QStringList { "a/kinfocenter" } << "a" << false << "kinfocenter";
+        QTest::newRow("kinfocenter, maker window")
+            << QStringList { "a/kinfocenter" } << "a" << true << "kinfocenter";
         QTest::newRow("kinfocenter before hardinfo2 found earlier")
-            << QStringList{"a/hardinfo2", "b/kinfocenter"} << "a:b" << false << "kinfocenter";
-        QTest::newRow("hardinfo2 before hardinfo") << QStringList{"a/hardinfo", "b/hardinfo2"} << "a:b" << true << "hardinfo2";
-        QTest::newRow("hardinfo alone") << QStringList{"b/hardinfo"} << "a:b" << false << "hardinfo";
-        QTest::newRow("not executable: the next one") << QStringList{"!a/kinfocenter", "b/hardinfo"} << "a:b" << true << "hardinfo";
-        QTest::newRow("none installed") << QStringList{"!a/kinfocenter"} << "a" << false << "";
+            << QStringList { "a/hardinfo2", "b/kinfocenter" } << "a:b" << false << "kinfocenter";
+        QTest::newRow("hardinfo2 before hardinfo")
+            << QStringList { "a/hardinfo", "b/hardinfo2" } << "a:b" << true << "hardinfo2";
+        QTest::newRow("hardinfo alone")
+            << QStringList { "b/hardinfo" } << "a:b" << false << "hardinfo";
+        QTest::newRow("not executable: the next one")
+            << QStringList { "!a/kinfocenter", "b/hardinfo" } << "a:b" << true << "hardinfo";
+        QTest::newRow("none installed") << QStringList { "!a/kinfocenter" } << "a" << false << "";
     }
 
     void startsTheProgramFoundOnPath()

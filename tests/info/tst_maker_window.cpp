@@ -25,11 +25,13 @@ using kelvaro::InfZormelForm;
 
 // A tree of `count` directories below Programmi, each with the given subpath,
 // on drive C:.
-static void makeTree(fake::Platform& platform, const QTemporaryDir& root, int count, const QString& below)
+static void makeTree(fake::Platform& platform, const QTemporaryDir& root, int count,
+                     const QString& below)
 {
     platform.driveRoot = QFile::encodeName(root.path()).toStdString();
     for (int i = 0; i < count; ++i)
-        QDir(root.path()).mkpath(QStringLiteral("Programmi/d%1/").arg(i, 2, 10, QLatin1Char('0')) + below);
+        QDir(root.path())
+            .mkpath(QStringLiteral("Programmi/d%1/").arg(i, 2, 10, QLatin1Char('0')) + below);
 }
 
 class TestInfZormel : public QObject {
@@ -47,14 +49,14 @@ class TestInfZormel : public QObject {
             qWarning("maker window not exposed");
         return w;
     }
-    static bool highlighted(const rt::Label* l) { return l->font().bold() && l->font().underline(); }
+    static bool highlighted(const rt::Label* l)
+    {
+        return l->font().bold() && l->font().underline();
+    }
     static bool plain(const rt::Label* l) { return !l->font().bold() && !l->font().underline(); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        rt::InstallFontSubstitutions();
-    }
+    void initTestCase() { rt::InstallFontSubstitutions(); }
 
     void init()
     {
@@ -68,7 +70,6 @@ private Q_SLOTS:
         rt::Form::UnloadAll();
         platform.driveRoot.assign(1, '/');  // drive C: back on the real root
     }
-
 
     void letterhead()
     {
@@ -97,7 +98,8 @@ private Q_SLOTS:
         const QStringList phones = w->Lb_dati->Caption().split(QChar(10));
         QCOMPARE(phones.size(), 2);
         QVERIFY(phones[0].startsWith(QLatin1String("   ")));
-        QVERIFY(phones[1].startsWith(QLatin1String("   ")) && phones[1].endsWith(QLatin1String("  ")));
+        QVERIFY(phones[1].startsWith(QLatin1String("   ")) &&
+                phones[1].endsWith(QLatin1String("  ")));
 
         QCOMPARE(w->Lb_cr->font().pointSizeF(), 7.0);
         const QString notice = w->Lb_cr->Caption();
@@ -105,9 +107,11 @@ private Q_SLOTS:
         QVERIFY(notice.contains(QStringLiteral("internazionali. ") + QChar(10)));
         QVERIFY(notice.contains(QLatin1String("distribuzione  ")));
         // It grants what the MIT licence grants and forbids nothing of it.
-        QVERIFY(notice.startsWith(QStringLiteral("© 2026 ZORMEL sas di Zorzetto & C. Licenza MIT. ")));
-        QVERIFY(notice.contains(QStringLiteral("Sono consentite la riproduzione e la distribuzione  anche parziali, ")));
-        for (const char* forbidding : {"vietat", "riservat", "non autorizzat"})
+        QVERIFY(
+            notice.startsWith(QStringLiteral("© 2026 ZORMEL sas di Zorzetto & C. Licenza MIT. ")));
+        QVERIFY(notice.contains(QStringLiteral(
+            "Sono consentite la riproduzione e la distribuzione  anche parziali, ")));
+        for (const char* forbidding : { "vietat", "riservat", "non autorizzat" })
             QVERIFY2(!notice.contains(QLatin1String(forbidding), Qt::CaseInsensitive), forbidding);
     }
 
@@ -115,7 +119,8 @@ private Q_SLOTS:
     {
         InfZormel* w = loaded();
         // The links also in bold, as the highlight shows them.
-        for (const rt::Label* label : {w->Lb_adp[0], w->Lb_adp[1], w->Lb_adp[3], w->Label3[0], w->Label3[1], w->lbMail, w->lbSito}) {
+        for (const rt::Label* label : { w->Lb_adp[0], w->Lb_adp[1], w->Lb_adp[3], w->Label3[0],
+                                        w->Label3[1], w->lbMail, w->lbSito }) {
             QFont font = label->font();
             font.setBold(font.bold() || label == w->lbMail || label == w->lbSito);
             const int widest = QFontMetrics(font).horizontalAdvance(label->Caption());
@@ -132,7 +137,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
         QTest::addColumn<bool>("inside");
-        for (bool site : {true, false}) {
+        for (bool site : { true, false }) {
             const double w = site ? 1605 : 1845;
             const double h = 255;
             const char* which = site ? "lbSito" : "lbMail";
@@ -206,15 +211,15 @@ private Q_SLOTS:
         w->lbSito_MouseMove(0, 0, 100, 100);
         w->lbMail_MouseMove(0, 0, 100, 100);
         QVERIFY(highlighted(w->lbSito) && highlighted(w->lbMail));
-        QWidget* target = over == QLatin1String("Frame1")        ? static_cast<QWidget*>(w->Frame1)
-                          : over == QLatin1String("Lb_cr")       ? static_cast<QWidget*>(w->Lb_cr)
-                          : over == QLatin1String("Lb_dati")     ? static_cast<QWidget*>(w->Lb_dati)
-                          : over == QLatin1String("Label3")      ? static_cast<QWidget*>(w->Label3[0])
-                          : over == QLatin1String("lbIndirizzo") ? static_cast<QWidget*>(w->lbIndirizzo)
-                                                                 : static_cast<QWidget*>(w->Client());
+        QWidget* target = over == QLatin1String("Frame1") ? static_cast<QWidget*>(w->Frame1)
+            : over == QLatin1String("Lb_cr")              ? static_cast<QWidget*>(w->Lb_cr)
+            : over == QLatin1String("Lb_dati")            ? static_cast<QWidget*>(w->Lb_dati)
+            : over == QLatin1String("Label3")             ? static_cast<QWidget*>(w->Label3[0])
+            : over == QLatin1String("lbIndirizzo")        ? static_cast<QWidget*>(w->lbIndirizzo)
+                                                          : static_cast<QWidget*>(w->Client());
         // Bare spots: below the rule, and in the frame between the notice and OK.
         const QPoint at = target == w->Client() ? QPoint(rt::px(3000), rt::px(1200))
-                          : target == w->Frame1 ? QPoint(rt::px(4100), rt::px(150))
+            : target == w->Frame1               ? QPoint(rt::px(4100), rt::px(150))
                                                 : QPoint(4, 4);
         QCOMPARE(w->childAt(target->mapTo(w, at)), target);
         QTest::mouseMove(w, target->mapTo(w, at));
@@ -230,11 +235,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         const QPoint inside(20, 8);
         const QPoint band(0, 0);
-        for (auto [button, name] : {std::pair{Qt::LeftButton, "left"}, {Qt::RightButton, "right"}, {Qt::MiddleButton, "middle"}}) {
-            QTest::addRow("site %s inside", name) << true << int(button) << inside << "www.example.com";
+        for (auto [button, name] : { std::pair { Qt::LeftButton, "left" },
+                                     { Qt::RightButton, "right" },
+                                     { Qt::MiddleButton, "middle" } }) {
+            QTest::addRow("site %s inside", name)
+                << true << int(button) << inside << "www.example.com";
             QTest::addRow("site %s band", name) << true << int(button) << band << "www.example.com";
-            QTest::addRow("mail %s inside", name) << false << int(button) << inside << "mailto:info@example.com";
-            QTest::addRow("mail %s band", name) << false << int(button) << band << "mailto:info@example.com";
+            QTest::addRow("mail %s inside", name)
+                << false << int(button) << inside << "mailto:info@example.com";
+            QTest::addRow("mail %s band", name)
+                << false << int(button) << band << "mailto:info@example.com";
         }
     }
 
@@ -277,14 +287,15 @@ private Q_SLOTS:
         QVERIFY(iface->state().linked);
         QAccessibleActionInterface* actions = iface->actionInterface();
         QVERIFY(actions);
-        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(actions->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
 
         actions->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(launched.size(), 1);
         QCOMPARE(launched[0].second, target);
         QCOMPARE(w->TargetPath, target);
 
-        for (rt::Label* plain : {w->Lb_adp[0], w->lbIndirizzo, w->Label3[0], w->Label3[1], w->Lb_cr}) {
+        for (rt::Label* plain :
+             { w->Lb_adp[0], w->lbIndirizzo, w->Label3[0], w->Label3[1], w->Lb_cr }) {
             QAccessibleInterface* other = QAccessible::queryAccessibleInterface(plain);
             QCOMPARE(other->role(), QAccessible::StaticText);
             QCOMPARE(other->text(QAccessible::Name), plain->Caption());
@@ -382,8 +393,8 @@ private Q_SLOTS:
 
         InfZormel* w = loaded();
         w->cmdInfoSys_Click();
-        QCOMPARE(messages, QStringList{QStringLiteral("MSINFO32.EXE  NON TROVATO")});
-        QCOMPARE(platform.messageOwners, QList<QWidget*>{w});
+        QCOMPARE(messages, QStringList { QStringLiteral("MSINFO32.EXE  NON TROVATO") });
+        QCOMPARE(platform.messageOwners, QList<QWidget*> { w });
         QVERIFY(launched.isEmpty());
     }
 
@@ -401,10 +412,10 @@ private Q_SLOTS:
         });
         w->cmdInfoSys_Click();
         QVERIFY(!InfZormelForm().IsLoaded());
-        QVERIFY(changes < 40);   // stopped well before the 120 directories of the tree
+        QVERIFY(changes < 40);  // stopped well before the 120 directories of the tree
         QVERIFY(messages.isEmpty());
         QVERIFY(launched.isEmpty());
-        QTRY_VERIFY(w.isNull());   // destroyed once the search had unwound
+        QTRY_VERIFY(w.isNull());  // destroyed once the search had unwound
     }
 
     void linkPressDuringASearchOpensTheLinkAndTheSearchGoesOn()
@@ -420,7 +431,8 @@ private Q_SLOTS:
         int changes = 0;
         connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
             if (++changes == 3)
-                QTimer::singleShot(0, w, [w] { QTest::mousePress(w->lbSito, Qt::LeftButton, {}, QPoint(20, 8)); });
+                QTimer::singleShot(
+                    0, w, [w] { QTest::mousePress(w->lbSito, Qt::LeftButton, {}, QPoint(20, 8)); });
         });
         w->cmdInfoSys_Click();
         QCOMPARE(launched.size(), 2);
@@ -441,10 +453,11 @@ private Q_SLOTS:
         int changes = 0;
         connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
             if (++changes == 3)
-                QTimer::singleShot(0, this, [] { rt::Form::UnloadAll(); });   // what closing the main window does
+                QTimer::singleShot(
+                    0, this, [] { rt::Form::UnloadAll(); });  // what closing the main window does
         });
         w->cmdInfoSys_Click();
-        QVERIFY(!w.isNull());   // still alive while its handler was running
+        QVERIFY(!w.isNull());  // still alive while its handler was running
         QVERIFY(!InfZormelForm().IsLoaded());
         QVERIFY(messages.isEmpty());
         QTRY_VERIFY(w.isNull());

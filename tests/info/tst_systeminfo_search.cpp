@@ -4,8 +4,8 @@
 // are counted, which shows what a search costs without timing it.
 
 #include "info/launch_system_info.h"
-#include "info/systeminfo_search.h"
 #include "info/sysinfo/launcher.h"
+#include "info/systeminfo_search.h"
 #include "runtime/shell.h"
 #include "support/fake_platform.h"
 #include "support/native_tree.h"
@@ -91,7 +91,9 @@ void TestSystemInfoSearch::cleanup()
 
 rt::native::Path TestSystemInfoSearch::local(const QString& relative) const
 {
-    return (QFile::encodeName(drive_->path()) + '/' + QByteArray::fromPercentEncoding(relative.toUtf8())).toStdString();
+    return (QFile::encodeName(drive_->path()) + '/' +
+            QByteArray::fromPercentEncoding(relative.toUtf8()))
+        .toStdString();
 }
 
 bool TestSystemInfoSearch::makeDirectories(const rt::native::Path& path)
@@ -127,8 +129,8 @@ bool TestSystemInfoSearch::build(const QStringList& tree)
         } else if (what == QLatin1String("l:")) {
             const QStringList parts = rest.split(QStringLiteral("=>"));
             const rt::native::Path link = local(parts.at(0));
-            if (!makeDirectories(link.substr(0, link.find_last_of('/')))
-                || ::symlink(local(parts.at(1)).c_str(), link.c_str()) != 0)
+            if (!makeDirectories(link.substr(0, link.find_last_of('/'))) ||
+                ::symlink(local(parts.at(1)).c_str(), link.c_str()) != 0)
                 return false;
         } else if (what == QLatin1String("x:")) {
             platform_->fileSystem.unreadable.insert(local(rest));
@@ -139,7 +141,8 @@ bool TestSystemInfoSearch::build(const QStringList& tree)
 
 void TestSystemInfoSearch::recordChanges(SystemInfoSearch& s)
 {
-    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [this, &s] { changes_ << s.dirHidden.Path(); });
+    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s,
+                     [this, &s] { changes_ << s.dirHidden.Path(); });
 }
 
 void TestSystemInfoSearch::search_data()
@@ -150,46 +153,58 @@ void TestSystemInfoSearch::search_data()
     QTest::addColumn<int>("changes");  // how often dirHidden changed path: every directory set once
 
     QTest::newRow("directly in the root, no subdirectory visited")
-        << QStringList{"d:Programmi/A", "f:Programmi/A/MSINFO32.EXE", "f:Programmi/MSINFO32.EXE"}
-        << "C:\\Programmi\\MSINFO32.EXE" << "Programmi/MSINFO32.EXE" << 1;
+        << QStringList { "d:Programmi/A", "f:Programmi/A/MSINFO32.EXE", "f:Programmi/MSINFO32.EXE" }
+        << "C:\\Programmi\\MSINFO32.EXE"
+        << "Programmi/MSINFO32.EXE" << 1;
     QTest::newRow("pre-order: deep in the first before shallow in the second")
-        << QStringList{"d:Programmi/A/B", "f:Programmi/A/B/MSINFO32.EXE", "d:Programmi/C", "f:Programmi/C/MSINFO32.EXE"}
-        << "C:\\Programmi\\A\\B\\MSINFO32.EXE" << "Programmi/A/B/MSINFO32.EXE"
-        << 4;
+        << QStringList { "d:Programmi/A/B", "f:Programmi/A/B/MSINFO32.EXE", "d:Programmi/C",
+                         "f:Programmi/C/MSINFO32.EXE" }
+        << "C:\\Programmi\\A\\B\\MSINFO32.EXE"
+        << "Programmi/A/B/MSINFO32.EXE" << 4;
     QTest::newRow("pre-order: a directory before its subdirectories")
-        << QStringList{"d:Programmi/A/B", "f:Programmi/A/B/MSINFO32.EXE", "f:Programmi/A/MSINFO32.EXE"}
-        << "C:\\Programmi\\A\\MSINFO32.EXE" << "Programmi/A/MSINFO32.EXE" << 2;
+        << QStringList { "d:Programmi/A/B", "f:Programmi/A/B/MSINFO32.EXE",
+                         "f:Programmi/A/MSINFO32.EXE" }
+        << "C:\\Programmi\\A\\MSINFO32.EXE"
+        << "Programmi/A/MSINFO32.EXE" << 2;
     QTest::newRow("list order ignores case")
-        << QStringList{"f:Programmi/B/MSINFO32.EXE", "f:Programmi/a/MSINFO32.EXE"}
-        << "C:\\Programmi\\a\\MSINFO32.EXE" << "Programmi/a/MSINFO32.EXE" << 3;
+        << QStringList { "f:Programmi/B/MSINFO32.EXE", "f:Programmi/a/MSINFO32.EXE" }
+        << "C:\\Programmi\\a\\MSINFO32.EXE"
+        << "Programmi/a/MSINFO32.EXE" << 3;
     QTest::newRow("link back up the tree is not followed again")
-        << QStringList{"d:Programmi/A", "l:Programmi/A/loop=>Programmi", "f:Programmi/Z/MSINFO32.EXE"}
-        << "C:\\Programmi\\Z\\MSINFO32.EXE" << "Programmi/Z/MSINFO32.EXE"
-        << 4;
+        << QStringList { "d:Programmi/A", "l:Programmi/A/loop=>Programmi",
+                         "f:Programmi/Z/MSINFO32.EXE" }
+        << "C:\\Programmi\\Z\\MSINFO32.EXE"
+        << "Programmi/Z/MSINFO32.EXE" << 4;
     QTest::newRow("nothing in the tree")
-        << QStringList{"d:Programmi/A/B", "d:Programmi/C", "f:Programmi/C/other.exe", "f:MSINFO32.EXE"}
+        << QStringList { "d:Programmi/A/B", "d:Programmi/C", "f:Programmi/C/other.exe",
+                         "f:MSINFO32.EXE" }
         << QString() << QString() << 4;
     QTest::newRow("a directory named like the file is no file")
-        << QStringList{"d:Programmi/MSINFO32.EXE"}
-        << QString() << QString() << 2;
-    QTest::newRow("missing root") << QStringList{"d:Programs"} << QString() << QString() << 1;
+        << QStringList { "d:Programmi/MSINFO32.EXE" } << QString() << QString() << 2;
+    QTest::newRow("missing root") << QStringList { "d:Programs" } << QString() << QString() << 1;
     QTest::newRow("unreadable directory skipped")
-        << QStringList{"f:Programmi/A/MSINFO32.EXE", "f:Programmi/B/MSINFO32.EXE", "x:Programmi/A"}
-        << "C:\\Programmi\\B\\MSINFO32.EXE" << "Programmi/B/MSINFO32.EXE" << 3;
+        << QStringList { "f:Programmi/A/MSINFO32.EXE", "f:Programmi/B/MSINFO32.EXE",
+                         "x:Programmi/A" }
+        << "C:\\Programmi\\B\\MSINFO32.EXE"
+        << "Programmi/B/MSINFO32.EXE" << 3;
     // A name is one name: its backslashes climb nowhere.
     QTest::newRow("backslashes in a name do not leave the tree")
-        << QStringList{"d:Programmi/x", "d:Programmi/x\\..\\..\\outside", "f:outside/MSINFO32.EXE"}
+        << QStringList { "d:Programmi/x", "d:Programmi/x\\..\\..\\outside",
+                         "f:outside/MSINFO32.EXE" }
         << QString() << QString() << 3;
     // "sub\dir" and "sub" holding "dir" look the same in the Windows form.
     QTest::newRow("name holding a backslash")
-        << QStringList{"d:Programmi/sub/dir", "f:Programmi/sub\\dir/MSINFO32.EXE"}
-        << "C:\\Programmi\\sub\\dir\\MSINFO32.EXE" << "Programmi/sub\\dir/MSINFO32.EXE" << 4;
+        << QStringList { "d:Programmi/sub/dir", "f:Programmi/sub\\dir/MSINFO32.EXE" }
+        << "C:\\Programmi\\sub\\dir\\MSINFO32.EXE"
+        << "Programmi/sub\\dir/MSINFO32.EXE" << 4;
     QTest::newRow("name that is no UTF-8")
-        << QStringList{"d:Programmi/A", "f:Programmi/%FF%FE/MSINFO32.EXE"}
-        << "C:\\Programmi\\%FF%FE\\MSINFO32.EXE" << "Programmi/%FF%FE/MSINFO32.EXE" << 3;
+        << QStringList { "d:Programmi/A", "f:Programmi/%FF%FE/MSINFO32.EXE" }
+        << "C:\\Programmi\\%FF%FE\\MSINFO32.EXE"
+        << "Programmi/%FF%FE/MSINFO32.EXE" << 3;
     QTest::newRow("a link in the tree is followed out of it")
-        << QStringList{"f:outside/MSINFO32.EXE", "l:Programmi/L=>outside"}
-        << "C:\\Programmi\\L\\MSINFO32.EXE" << "Programmi/L/MSINFO32.EXE" << 2;
+        << QStringList { "f:outside/MSINFO32.EXE", "l:Programmi/L=>outside" }
+        << "C:\\Programmi\\L\\MSINFO32.EXE"
+        << "Programmi/L/MSINFO32.EXE" << 2;
 }
 
 void TestSystemInfoSearch::search()
@@ -211,10 +226,10 @@ void TestSystemInfoSearch::search()
     if (found.isEmpty()) {
         QVERIFY(platform_->LaunchedTargets().isEmpty());
         QVERIFY(platform_->launchedFiles.empty());
-        QCOMPARE(platform_->messages, QStringList{QStringLiteral("MSINFO32.EXE  NON TROVATO")});
+        QCOMPARE(platform_->messages, QStringList { QStringLiteral("MSINFO32.EXE  NON TROVATO") });
     } else {
-        QCOMPARE(platform_->LaunchedTargets(), QStringList{found});
-        QCOMPARE(platform_->launchedFiles, std::vector<rt::native::Path>{local(file)});
+        QCOMPARE(platform_->LaunchedTargets(), QStringList { found });
+        QCOMPARE(platform_->launchedFiles, std::vector<rt::native::Path> { local(file) });
         QVERIFY(platform_->messages.isEmpty());
     }
     QCOMPARE(s.TargetPath, found);
@@ -226,9 +241,10 @@ void TestSystemInfoSearch::search()
     // Nothing outside the tree was opened but through the link in it.
     const bool viaLink = file.startsWith(QLatin1String("Programmi/L/"));
     const rt::native::Path outside = local(QStringLiteral("outside"));
-    struct stat st {};
+    struct stat st { };
     if (::stat(outside.c_str(), &st) == 0) {
-        const rt::native::FileId outsideId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        const rt::native::FileId outsideId { static_cast<std::uint64_t>(st.st_dev),
+                                             static_cast<std::uint64_t>(st.st_ino) };
         const auto& opened = platform_->fileSystem.openedIds;
         QCOMPARE(int(std::count(opened.begin(), opened.end(), outsideId)), viaLink ? 1 : 0);
     }
@@ -236,7 +252,8 @@ void TestSystemInfoSearch::search()
 
 void TestSystemInfoSearch::registryHitMakesNoSearch()
 {
-    platform_->registry.SetString(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1, kelvaro::SysInfoValue1, "C:\\Windows\\msinfo32.exe");
+    platform_->registry.SetString(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1,
+                                  kelvaro::SysInfoValue1, "C:\\Windows\\msinfo32.exe");
     makeFile(QStringLiteral("Programmi/MSINFO32.EXE"));
     SystemInfoSearch s(shell());
     recordChanges(s);
@@ -245,7 +262,8 @@ void TestSystemInfoSearch::registryHitMakesNoSearch()
     s.cmdInfoSys_Click();
 
     QCOMPARE(int(kelvaro::SysInfoFailed), 0);
-    QCOMPARE(platform_->LaunchedTargets(), QStringList{QStringLiteral("C:\\Windows\\msinfo32.exe")});
+    QCOMPARE(platform_->LaunchedTargets(),
+             QStringList { QStringLiteral("C:\\Windows\\msinfo32.exe") });
     QVERIFY(platform_->messages.isEmpty());
     QVERIFY(changes_.isEmpty());
     QCOMPARE(s.TargetPath, QStringLiteral("kept"));
@@ -263,7 +281,8 @@ void TestSystemInfoSearch::pressAgainWhileListShowsTheRoot()
 
     makeFile(QStringLiteral("Programmi/MSINFO32.EXE"));
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->LaunchedTargets(), QStringList{QStringLiteral("C:\\Programmi\\MSINFO32.EXE")});
+    QCOMPARE(platform_->LaunchedTargets(),
+             QStringList { QStringLiteral("C:\\Programmi\\MSINFO32.EXE") });
     QCOMPARE(platform_->messages.size(), 1);
 
     // The list was left elsewhere by a deeper find: the next press sets it back.
@@ -273,12 +292,13 @@ void TestSystemInfoSearch::pressAgainWhileListShowsTheRoot()
     QCOMPARE(s.dirHidden.Path(), QStringLiteral("C:\\Programmi\\A"));
     platform_->launched.clear();
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->LaunchedTargets(), QStringList{QStringLiteral("C:\\Programmi\\A\\MSINFO32.EXE")});
+    QCOMPARE(platform_->LaunchedTargets(),
+             QStringList { QStringLiteral("C:\\Programmi\\A\\MSINFO32.EXE") });
 }
 
 void TestSystemInfoSearch::secondPressDuringSearchDoesNothing()
 {
-    QVERIFY(build({"d:Programmi/A/A1", "d:Programmi/B", "f:Programmi/C/MSINFO32.EXE"}));
+    QVERIFY(build({ "d:Programmi/A/A1", "d:Programmi/B", "f:Programmi/C/MSINFO32.EXE" }));
     SystemInfoSearch s(shell());
     bool pressedDuringSearch = false;
     int keysOpenedByInnerPress = -1;
@@ -297,14 +317,16 @@ void TestSystemInfoSearch::secondPressDuringSearchDoesNothing()
     QVERIFY(pressedDuringSearch);
     QCOMPARE(keysOpenedByInnerPress, 0);  // the inner press did not even run the launcher
     QVERIFY(launchedAtInnerPress.isEmpty());
-    QCOMPARE(platform_->LaunchedTargets(), QStringList{QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE")});
+    QCOMPARE(platform_->LaunchedTargets(),
+             QStringList { QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE") });
     QVERIFY(platform_->messages.isEmpty());
     QCOMPARE(platform_->registry.OpenCount(), 2);
 }
 
 void TestSystemInfoSearch::cancelDuringSearchUnwindsQuietly()
 {
-    QVERIFY(build({"d:Programmi/A/A1", "d:Programmi/A/A2", "d:Programmi/B", "f:Programmi/C/MSINFO32.EXE"}));
+    QVERIFY(build(
+        { "d:Programmi/A/A1", "d:Programmi/A/A2", "d:Programmi/B", "f:Programmi/C/MSINFO32.EXE" }));
     SystemInfoSearch s(shell());
     recordChanges(s);
     // The window closes at the yield after A1 was entered, once.
@@ -327,7 +349,8 @@ void TestSystemInfoSearch::cancelDuringSearchUnwindsQuietly()
 
     // Nothing is left over: the next press searches afresh and finds the file.
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->LaunchedTargets(), QStringList{QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE")});
+    QCOMPARE(platform_->LaunchedTargets(),
+             QStringList { QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE") });
 }
 
 // Links back to the root and across to a sibling: every directory is opened
@@ -338,7 +361,8 @@ void TestSystemInfoSearch::directoryReachedAgainIsNotReadAgain()
     for (int i = 0; i < 20; ++i) {
         const QString dir = QStringLiteral("Programmi/d%1").arg(i, 2, 10, QLatin1Char('0'));
         tree << QStringLiteral("d:") + dir;
-        tree << (i < 10 ? QStringLiteral("l:%1/up=>Programmi").arg(dir) : QStringLiteral("l:%1/side=>Programmi/d00").arg(dir));
+        tree << (i < 10 ? QStringLiteral("l:%1/up=>Programmi").arg(dir)
+                        : QStringLiteral("l:%1/side=>Programmi/d00").arg(dir));
     }
     QVERIFY(build(tree));
     SystemInfoSearch s(shell());
@@ -374,7 +398,7 @@ void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
     std::vector<Step> steps;  // once each directory's path is set and the directory entered
     QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
         const fake::FileSystem::Calls& calls = platform_->fileSystem.calls;
-        steps.push_back({calls.total(), calls.bytesNamed, platform_->yields});
+        steps.push_back({ calls.total(), calls.bytesNamed, platform_->yields });
     });
 
     s.cmdInfoSys_Click();
@@ -382,10 +406,11 @@ void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
     QCOMPARE(int(steps.size()), depth + 1);
     // What entering the directory one level down cost.
     const auto cost = [&](int level) {
-        return Step{steps[level + 1].calls - steps[level].calls, steps[level + 1].bytes - steps[level].bytes,
-                    steps[level + 1].yields - steps[level].yields};
+        return Step { steps[level + 1].calls - steps[level].calls,
+                      steps[level + 1].bytes - steps[level].bytes,
+                      steps[level + 1].yields - steps[level].yields };
     };
-    for (int level : {1, 2, 1000, 2000, depth - 2}) {
+    for (int level : { 1, 2, 1000, 2000, depth - 2 }) {
         QCOMPARE(cost(level).calls, cost(1).calls);
         QCOMPARE(cost(level).bytes, cost(1).bytes);
         QCOMPARE(cost(level).yields, 1LL);
@@ -399,7 +424,7 @@ void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
         file += "/d";
     }
     QCOMPARE(s.TargetPath, shown + QStringLiteral("\\MSINFO32.EXE"));
-    QCOMPARE(platform_->launchedFiles, std::vector<rt::native::Path>{file + "/MSINFO32.EXE"});
+    QCOMPARE(platform_->launchedFiles, std::vector<rt::native::Path> { file + "/MSINFO32.EXE" });
     QVERIFY(platform_->messages.isEmpty());
 }
 
@@ -464,8 +489,8 @@ void TestSystemInfoSearch::messageAndLaunchBelongToTheWindow()
     SystemInfoSearch s(shell(), &window);
 
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->messages, QStringList{QStringLiteral("MSINFO32.EXE  NON TROVATO")});
-    QCOMPARE(platform_->messageOwners, QList<QWidget*>{&window});
+    QCOMPARE(platform_->messages, QStringList { QStringLiteral("MSINFO32.EXE  NON TROVATO") });
+    QCOMPARE(platform_->messageOwners, QList<QWidget*> { &window });
 
     makeFile(QStringLiteral("Programmi/A/MSINFO32.EXE"));
     s.cmdInfoSys_Click();

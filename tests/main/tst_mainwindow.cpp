@@ -55,7 +55,11 @@ bool hasRelation(QAccessibleInterface* iface, QAccessible::Relation relation, QO
 // then closes the window.
 class ModalProbe : public QObject {
 public:
-    explicit ModalProbe(QMenuBar* bar) : m_bar(bar) { qApp->installEventFilter(this); }
+    explicit ModalProbe(QMenuBar* bar)
+        : m_bar(bar)
+    {
+        qApp->installEventFilter(this);
+    }
     ~ModalProbe() override { qApp->removeEventFilter(this); }
 
     QString title;
@@ -157,7 +161,8 @@ private Q_SLOTS:
         QTest::newRow("Cmd(0)") << static_cast<QWidget*>(nullptr) << QRect(0, 3465, 2115, 340);
         QTest::newRow("Cmd(2)") << static_cast<QWidget*>(nullptr) << QRect(2100, 3465, 2115, 340);
         QTest::newRow("Frame1") << static_cast<QWidget*>(nullptr) << QRect(0, 2790, 2220, 645);
-        QTest::newRow("lbVersion(0)") << static_cast<QWidget*>(nullptr) << QRect(180, 135, 1545, 240);
+        QTest::newRow("lbVersion(0)")
+            << static_cast<QWidget*>(nullptr) << QRect(180, 135, 1545, 240);
         QTest::newRow("lbMess") << static_cast<QWidget*>(nullptr) << QRect(90, 1755, 1770, 465);
     }
 
@@ -165,15 +170,16 @@ private Q_SLOTS:
     {
         QFETCH(QRect, twips);
         const QString name = QString::fromLatin1(QTest::currentDataTag());
-        QWidget* control = name == QLatin1String("Text1")          ? static_cast<QWidget*>(w->Text1)
-                           : name == QLatin1String("List1")        ? static_cast<QWidget*>(w->List1)
-                           : name == QLatin1String("Cmd(1)")       ? static_cast<QWidget*>(w->Cmd[1])
-                           : name == QLatin1String("Cmd(0)")       ? static_cast<QWidget*>(w->Cmd[0])
-                           : name == QLatin1String("Cmd(2)")       ? static_cast<QWidget*>(w->Cmd[2])
-                           : name == QLatin1String("Frame1")       ? static_cast<QWidget*>(w->Frame1)
-                           : name == QLatin1String("lbVersion(0)") ? static_cast<QWidget*>(w->lbVersion[0])
-                                                                   : static_cast<QWidget*>(w->lbMess);
-        QCOMPARE(control->geometry(), rt::rectTw(twips.x(), twips.y(), twips.width(), twips.height()));
+        QWidget* control = name == QLatin1String("Text1") ? static_cast<QWidget*>(w->Text1)
+            : name == QLatin1String("List1")              ? static_cast<QWidget*>(w->List1)
+            : name == QLatin1String("Cmd(1)")             ? static_cast<QWidget*>(w->Cmd[1])
+            : name == QLatin1String("Cmd(0)")             ? static_cast<QWidget*>(w->Cmd[0])
+            : name == QLatin1String("Cmd(2)")             ? static_cast<QWidget*>(w->Cmd[2])
+            : name == QLatin1String("Frame1")             ? static_cast<QWidget*>(w->Frame1)
+            : name == QLatin1String("lbVersion(0)")       ? static_cast<QWidget*>(w->lbVersion[0])
+                                                          : static_cast<QWidget*>(w->lbMess);
+        QCOMPARE(control->geometry(),
+                 rt::rectTw(twips.x(), twips.y(), twips.width(), twips.height()));
         QCOMPARE(w->Client->size(), rt::sizeTw(4260, 3840));
     }
 
@@ -261,11 +267,13 @@ private Q_SLOTS:
 
     void tabOrder()
     {
-        const QList<QWidget*> expected = {w->Text1, w->Cmd[1], w->Cmd[0], w->List1, w->Cmd[2], w->Text1};
+        const QList<QWidget*> expected = { w->Text1, w->Cmd[1], w->Cmd[0],
+                                           w->List1, w->Cmd[2], w->Text1 };
         QWidget* current = w->Text1;
         for (int i = 1; i < expected.size(); ++i) {
             current = current->nextInFocusChain();
-            while (current->focusPolicy() == Qt::NoFocus || !current->isVisibleTo(w.get()) || current == w->Client)
+            while (current->focusPolicy() == Qt::NoFocus || !current->isVisibleTo(w.get()) ||
+                   current == w->Client)
                 current = current->nextInFocusChain();
             QCOMPARE(current, expected[i]);
         }
@@ -275,19 +283,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("2") << "2" << QStringList{"2"};
-        QTest::newRow("4") << "4" << QStringList{"2^2"};
-        QTest::newRow("12") << "12" << QStringList{"2^2", "3"};
-        QTest::newRow("97") << "97" << QStringList{"97"};
-        QTest::newRow("360") << "360" << QStringList{"2^3", "3^2", "5"};
-        QTest::newRow("1001") << "1001" << QStringList{"7", "11", "13"};
-        QTest::newRow("65536") << "65536" << QStringList{"2^16"};
-        QTest::newRow("10^15") << "1000000000000000" << QStringList{"2^15", "5^15"};
-        QTest::newRow("1") << "1" << QStringList{};
-        QTest::newRow("16 nines") << "9999999999999999"
-                                  << QStringList{"3^2", "11", "17", "73", "101", "137", "5882353"};
-        QTest::newRow("2^53+1") << "9007199254740993" << QStringList{"3", "107", "28059810762433"};
-        QTest::newRow("prime 2^53-111") << "9007199254740881" << QStringList{"9007199254740881"};
+        QTest::newRow("2") << "2" << QStringList { "2" };
+        QTest::newRow("4") << "4" << QStringList { "2^2" };
+        QTest::newRow("12") << "12" << QStringList { "2^2", "3" };
+        QTest::newRow("97") << "97" << QStringList { "97" };
+        QTest::newRow("360") << "360" << QStringList { "2^3", "3^2", "5" };
+        QTest::newRow("1001") << "1001" << QStringList { "7", "11", "13" };
+        QTest::newRow("65536") << "65536" << QStringList { "2^16" };
+        QTest::newRow("10^15") << "1000000000000000" << QStringList { "2^15", "5^15" };
+        QTest::newRow("1") << "1" << QStringList {};
+        QTest::newRow("16 nines") << "9999999999999999" << QStringList { "3^2",    "11",  "17",
+                                                                         "73",     "101", "137",
+                                                                         "5882353" };
+        QTest::newRow("2^53+1") << "9007199254740993"
+                                << QStringList { "3", "107", "28059810762433" };
+        QTest::newRow("prime 2^53-111") << "9007199254740881" << QStringList { "9007199254740881" };
     }
 
     void eseguiFillsTheList()
@@ -309,7 +319,7 @@ private Q_SLOTS:
         typeNumber(QStringLiteral("360"));
         w->Cmd_Click(1);
         w->Cmd_Click(1);
-        QCOMPARE(entries(w->List1), (QStringList{"2^3", "3^2", "5"}));
+        QCOMPARE(entries(w->List1), (QStringList { "2^3", "3^2", "5" }));
     }
 
     void eseguiOnBlankLeavesTheListAlone()
@@ -318,7 +328,7 @@ private Q_SLOTS:
         w->Cmd_Click(1);
         typeNumber(QString());
         w->Cmd_Click(1);
-        QCOMPARE(entries(w->List1), (QStringList{"2^3", "3^2", "5"}));
+        QCOMPARE(entries(w->List1), (QStringList { "2^3", "3^2", "5" }));
     }
 
     void badTextIsReportedAndTheNextRunClearsIt()
@@ -330,13 +340,13 @@ private Q_SLOTS:
         w->Text1->SetText(QStringLiteral("12a"));
         w->Entry()->AutoFormat = true;
         w->Cmd_Click(1);
-        QCOMPARE(entries(w->List1), (QStringList{"2^3", "3^2", "5"}));
+        QCOMPARE(entries(w->List1), (QStringList { "2^3", "3^2", "5" }));
         QCOMPARE(w->lbMess->Caption(), QStringLiteral("Numero non valido"));
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
 
         typeNumber(QStringLiteral("12"));
         w->Cmd_Click(1);
-        QCOMPARE(entries(w->List1), (QStringList{"2^2", "3"}));
+        QCOMPARE(entries(w->List1), (QStringList { "2^2", "3" }));
         QCOMPARE(w->lbMess->Caption(), QString());
     }
 
@@ -346,12 +356,14 @@ private Q_SLOTS:
         w->Cmd_Click(1);
         QTest::mouseClick(w->Cmd[2], Qt::LeftButton);
         QCOMPARE(rt::Clipboard::GetText(), QStringLiteral("2^3*3^2*5"));
-        QCOMPARE(w->lbMess->Caption(), QStringLiteral("Lista memorizzata negli appunti di Windows"));
+        QCOMPARE(w->lbMess->Caption(),
+                 QStringLiteral("Lista memorizzata negli appunti di Windows"));
 
         // A second copy replaces the first; ESEGUI leaves the message alone.
         typeNumber(QStringLiteral("97"));
         w->Cmd_Click(1);
-        QCOMPARE(w->lbMess->Caption(), QStringLiteral("Lista memorizzata negli appunti di Windows"));
+        QCOMPARE(w->lbMess->Caption(),
+                 QStringLiteral("Lista memorizzata negli appunti di Windows"));
         w->Cmd_Click(2);
         QCOMPARE(rt::Clipboard::GetText(), QStringLiteral("97"));
     }
@@ -367,34 +379,42 @@ private Q_SLOTS:
         const QString sixteen = QStringLiteral("1234567890123456");
 
         QTest::newRow("refused, corrected by typing")
-            << QStringList{"type:5", "paste:12a", "type:6"} << QStringList{none, Invalid, none};
+            << QStringList { "type:5", "paste:12a", "type:6" }
+            << QStringList { none, Invalid, none };
         QTest::newRow("refused, box emptied")
-            << QStringList{"type:5", "paste:12a", "bs"} << QStringList{none, Invalid, none};
+            << QStringList { "type:5", "paste:12a", "bs" } << QStringList { none, Invalid, none };
         QTest::newRow("refused into the empty box, Enter")
-            << QStringList{"paste:12a", "enter"} << QStringList{Invalid, none};
+            << QStringList { "paste:12a", "enter" } << QStringList { Invalid, none };
         QTest::newRow("refused, ESEGUI on the number still there")
-            << QStringList{"type:360", "paste:12a", "esegui"} << QStringList{none, Invalid, none};
+            << QStringList { "type:360", "paste:12a", "esegui" }
+            << QStringList { none, Invalid, none };
         QTest::newRow("MEMORIZZA message back after typing")
-            << QStringList{"type:360", "enter", "mem", "paste:12a", "type:1"}
-            << QStringList{none, none, Memorizzata, Invalid, Memorizzata};
+            << QStringList { "type:360", "enter", "mem", "paste:12a", "type:1" }
+            << QStringList { none, none, Memorizzata, Invalid, Memorizzata };
         QTest::newRow("MEMORIZZA message back after emptying")
-            << QStringList{"type:360", "mem", "paste:x", "empty"} << QStringList{none, Memorizzata, Invalid, Memorizzata};
+            << QStringList { "type:360", "mem", "paste:x", "empty" }
+            << QStringList { none, Memorizzata, Invalid, Memorizzata };
         QTest::newRow("MEMORIZZA message back on Enter in the empty box")
-            << QStringList{"mem", "paste:12a", "enter"} << QStringList{Memorizzata, Invalid, Memorizzata};
+            << QStringList { "mem", "paste:12a", "enter" }
+            << QStringList { Memorizzata, Invalid, Memorizzata };
         QTest::newRow("the next good ESEGUI keeps the MEMORIZZA message")
-            << QStringList{"type:360", "mem", "paste:12a", "type:1", "enter"}
-            << QStringList{none, Memorizzata, Invalid, Memorizzata, Memorizzata};
+            << QStringList { "type:360", "mem", "paste:12a", "type:1", "enter" }
+            << QStringList { none, Memorizzata, Invalid, Memorizzata, Memorizzata };
         QTest::newRow("discarded keys leave the refusal")
-            << QStringList{"type:5", "paste:12a", "type:a", "type:-"} << QStringList{none, Invalid, Invalid, Invalid};
+            << QStringList { "type:5", "paste:12a", "type:a", "type:-" }
+            << QStringList { none, Invalid, Invalid, Invalid };
         QTest::newRow("a digit dropped by the full box leaves the refusal")
-            << QStringList{"type:" + sixteen, "paste:12a", "type:7"} << QStringList{none, Invalid, Invalid};
+            << QStringList { "type:" + sixteen, "paste:12a", "type:7" }
+            << QStringList { none, Invalid, Invalid };
         QTest::newRow("two refusals, then the MEMORIZZA message")
-            << QStringList{"mem", "paste:12a", "paste:12345678901234567", "type:1"}
-            << QStringList{Memorizzata, Invalid, TooMany, Memorizzata};
+            << QStringList { "mem", "paste:12a", "paste:12345678901234567", "type:1" }
+            << QStringList { Memorizzata, Invalid, TooMany, Memorizzata };
         QTest::newRow("MEMORIZZA during a refusal replaces it")
-            << QStringList{"type:5", "paste:12a", "mem", "type:6"} << QStringList{none, Invalid, Memorizzata, Memorizzata};
+            << QStringList { "type:5", "paste:12a", "mem", "type:6" }
+            << QStringList { none, Invalid, Memorizzata, Memorizzata };
         QTest::newRow("input method's 19 digits refused, corrected")
-            << QStringList{"mem", "commit:1.234.567.890.123.456.789", "type:7"} << QStringList{Memorizzata, TooMany, Memorizzata};
+            << QStringList { "mem", "commit:1.234.567.890.123.456.789", "type:7" }
+            << QStringList { Memorizzata, TooMany, Memorizzata };
     }
 
     void messageLabel()
@@ -429,8 +449,9 @@ private Q_SLOTS:
             } else {
                 QFAIL(qPrintable(step));
             }
-            QVERIFY2(w->lbMess->Caption() == captions.at(i),
-                     qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, w->lbMess->Caption())));
+            QVERIFY2(
+                w->lbMess->Caption() == captions.at(i),
+                qPrintable(QStringLiteral("after %1: \"%2\"").arg(step, w->lbMess->Caption())));
         }
     }
 
@@ -444,33 +465,45 @@ private Q_SLOTS:
         QCOMPARE(list->role(), QAccessible::List);
         // Each label is linked to the control it names, both ways where Qt allows.
         QVERIFY(hasRelation(box, QAccessible::Label, w->Label1[0]));
-        QVERIFY(hasRelation(QAccessible::queryAccessibleInterface(w->Label1[0]), QAccessible::Labelled, w->Text1));
-        QVERIFY(hasRelation(QAccessible::queryAccessibleInterface(w->Label1[1]), QAccessible::Labelled, w->List1));
+        QVERIFY(hasRelation(QAccessible::queryAccessibleInterface(w->Label1[0]),
+                            QAccessible::Labelled, w->Text1));
+        QVERIFY(hasRelation(QAccessible::queryAccessibleInterface(w->Label1[1]),
+                            QAccessible::Labelled, w->List1));
         QCOMPARE(QAccessible::queryAccessibleInterface(w->lbMess)->role(), QAccessible::StatusBar);
-        QCOMPARE(QAccessible::queryAccessibleInterface(w->lbVersion[0])->role(), QAccessible::StaticText);
-        QCOMPARE(QAccessible::queryAccessibleInterface(w->lbVersion[0])->text(QAccessible::Name), QStringLiteral("Versione 9.1.23"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->lbVersion[0])->role(),
+                 QAccessible::StaticText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->lbVersion[0])->text(QAccessible::Name),
+                 QStringLiteral("Versione 9.1.23"));
 
         const QList<QWidget*> controls = w->Client->findChildren<QWidget*>();
         int focusable = 0;
         for (QWidget* c : controls) {
-            if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w.get()) || c->parentWidget() != w->Client)
+            if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w.get()) ||
+                c->parentWidget() != w->Client)
                 continue;
             ++focusable;
-            QVERIFY2(!QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name).isEmpty(), c->metaObject()->className());
+            QVERIFY2(!QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name).isEmpty(),
+                     c->metaObject()->className());
         }
         QCOMPARE(focusable, 5);
-        QCOMPARE(QAccessible::queryAccessibleInterface(w->Cmd[2])->text(QAccessible::Name), QStringLiteral("MEMORIZZA"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->Cmd[2])->text(QAccessible::Name),
+                 QStringLiteral("MEMORIZZA"));
     }
 
     void factorListDescribedInWords_data()
     {
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("360") << "360" << "2 alla terza, 3 al quadrato, 5";
-        QTest::newRow("65536") << "65536" << "2 elevato alla 16";
-        QTest::newRow("1001") << "1001" << "7, 11, 13";
-        QTest::newRow("1") << "1" << "nessun fattore primo";
-        QTest::newRow("16 nines") << "9999999999999999" << "3 al quadrato, 11, 17, 73, 101, 137, 5882353";
+        QTest::newRow("360") << "360"
+                             << "2 alla terza, 3 al quadrato, 5";
+        QTest::newRow("65536") << "65536"
+                               << "2 elevato alla 16";
+        QTest::newRow("1001") << "1001"
+                              << "7, 11, 13";
+        QTest::newRow("1") << "1"
+                           << "nessun fattore primo";
+        QTest::newRow("16 nines") << "9999999999999999"
+                                  << "3 al quadrato, 11, 17, 73, 101, 137, 5882353";
     }
 
     void factorListDescribedInWords()
@@ -496,7 +529,8 @@ private Q_SLOTS:
         rt::Clipboard::SetText(QStringLiteral("something else"));
         w->Cmd_Click(2);
         QCOMPARE(rt::Clipboard::GetText(), QString());
-        QCOMPARE(w->lbMess->Caption(), QStringLiteral("Lista memorizzata negli appunti di Windows"));
+        QCOMPARE(w->lbMess->Caption(),
+                 QStringLiteral("Lista memorizzata negli appunti di Windows"));
     }
 
     void hoverRules_data()
@@ -529,7 +563,7 @@ private Q_SLOTS:
         QVERIFY(w->lbVersion[1]->font().bold());
 
         QWidget* target = w->Client;
-        QPoint at(rt::px(1000), rt::px(1400));   // bare client area between ESEGUI and lbMess
+        QPoint at(rt::px(1000), rt::px(1400));  // bare client area between ESEGUI and lbMess
         if (over == QLatin1String("List1"))
             target = w->List1, at = QPoint(60, 150);
         else if (over.startsWith(QLatin1String("Cmd")))
@@ -542,7 +576,8 @@ private Q_SLOTS:
             target = w->lbMess, at = QPoint(20, 10);
         else if (over.startsWith(QLatin1String("Label1")))
             target = w->Label1[over.back().digitValue()], at = QPoint(5, 5);
-        QCOMPARE(w->childAt(target->mapTo(w.get(), at)), target == w->List1 ? w->List1->viewport() : target);
+        QCOMPARE(w->childAt(target->mapTo(w.get(), at)),
+                 target == w->List1 ? w->List1->viewport() : target);
         moveOver(target, at);
         QCOMPARE(w->lbVersion[0]->font().bold(), bold);
         QCOMPARE(w->lbVersion[1]->font().bold(), bold);

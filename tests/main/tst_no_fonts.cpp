@@ -27,8 +27,9 @@ QList<QPair<QString, QString>> drawnFamilies(QWidget* window)
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : widgets) {
-        const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
-        out.append({name, QFontInfo(w->font()).family()});
+        const QString name =
+            QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+        out.append({ name, QFontInfo(w->font()).family() });
     }
     return out;
 }
@@ -46,7 +47,8 @@ private Q_SLOTS:
     {
         // Without this the test would prove nothing: it must run where no
         // font exists, beyond the generic names Qt always lists.
-        const QStringList generic = {QStringLiteral("Sans Serif"), QStringLiteral("Serif"), QStringLiteral("Monospace")};
+        const QStringList generic = { QStringLiteral("Sans Serif"), QStringLiteral("Serif"),
+                                      QStringLiteral("Monospace") };
         for (const QString& family : QFontDatabase::families())
             QVERIFY2(generic.contains(family), qPrintable(family));
         rt::InstallFontSubstitutions();
@@ -88,7 +90,8 @@ private Q_SLOTS:
         QVERIFY(families.size() > 5);
         for (const auto& [widget, family] : families) {
             const QString what = widget + QStringLiteral(": ") + family;
-            QVERIFY2(family.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) != 0, qPrintable(what));
+            QVERIFY2(family.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) != 0,
+                     qPrintable(what));
             QVERIFY2(!rt::HasSymbolFont(family), qPrintable(what));
         }
         QVERIFY(!rt::HasSymbolFont(QStringLiteral("Wingdings"), u'C'));

@@ -35,21 +35,23 @@ namespace {
 QPalette scheme(const QString& name)
 {
     if (name == QLatin1String("fusion"))
-        return std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))->standardPalette();
+        return std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion")))
+            ->standardPalette();
     const QString path = QStringLiteral(KELVARO_QT6CT_COLORS "/%1.conf").arg(name);
     const QSettings conf(path, QSettings::IniFormat);
     QPalette palette;
     const std::pair<QPalette::ColorGroup, const char*> groups[] = {
-        {QPalette::Active, "ColorScheme/active_colors"},
-        {QPalette::Inactive, "ColorScheme/inactive_colors"},
-        {QPalette::Disabled, "ColorScheme/disabled_colors"},
+        { QPalette::Active, "ColorScheme/active_colors" },
+        { QPalette::Inactive, "ColorScheme/inactive_colors" },
+        { QPalette::Disabled, "ColorScheme/disabled_colors" },
     };
     for (const auto& [group, key] : groups) {
         const QStringList colours = conf.value(QLatin1String(key)).toStringList();
         if (colours.size() < QPalette::NColorRoles)
             qFatal("%s: no colour scheme", qPrintable(path));
         for (int role = 0; role < QPalette::NColorRoles; ++role)
-            palette.setColor(group, QPalette::ColorRole(role), QColor::fromString(colours.at(role).trimmed()));
+            palette.setColor(group, QPalette::ColorRole(role),
+                             QColor::fromString(colours.at(role).trimmed()));
     }
     return palette;
 }
@@ -63,7 +65,10 @@ QColor backdrop(const QWidget* w)
     return w->palette().color(QPalette::Active, w->backgroundRole());
 }
 
-QColor colour(const QWidget* w, QPalette::ColorRole role) { return w->palette().color(QPalette::Active, role); }
+QColor colour(const QWidget* w, QPalette::ColorRole role)
+{
+    return w->palette().color(QPalette::Active, role);
+}
 
 // Large text as the contrast guidelines count it: 18 pt, or 14 pt bold.
 bool isLarge(const QFont& f) { return f.pointSizeF() >= 18 || (f.bold() && f.pointSizeF() >= 14); }
@@ -84,21 +89,24 @@ QList<Sample> textsOf(QWidget* window)
     for (QWidget* w : widgets) {
         if (w->window() != window || !w->isVisibleTo(window))
             continue;
-        const QString what = window->windowTitle() + QStringLiteral(" / ") + QString::fromLatin1(w->metaObject()->className());
+        const QString what = window->windowTitle() + QStringLiteral(" / ") +
+            QString::fromLatin1(w->metaObject()->className());
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (!label->pixmap().isNull())
                 continue;
-            out.append({what + QStringLiteral(" \"") + label->text() + u'"', colour(w, w->foregroundRole()), backdrop(w),
-                        isLarge(label->font())});
+            out.append({ what + QStringLiteral(" \"") + label->text() + u'"',
+                         colour(w, w->foregroundRole()), backdrop(w), isLarge(label->font()) });
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            out.append({what + QStringLiteral(" \"") + button->text() + u'"', colour(w, QPalette::ButtonText),
-                        colour(w, QPalette::Button), false});
+            out.append({ what + QStringLiteral(" \"") + button->text() + u'"',
+                         colour(w, QPalette::ButtonText), colour(w, QPalette::Button), false });
         } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) {
-            out.append({what, colour(w, QPalette::Text), colour(w, QPalette::Base), false});
+            out.append({ what, colour(w, QPalette::Text), colour(w, QPalette::Base), false });
         } else if (qobject_cast<QMenuBar*>(w)) {
             // Styles draw the bar's items in either role.
-            out.append({what + QStringLiteral(" (window text)"), colour(w, QPalette::WindowText), colour(w, QPalette::Window), false});
-            out.append({what + QStringLiteral(" (button text)"), colour(w, QPalette::ButtonText), colour(w, QPalette::Window), false});
+            out.append({ what + QStringLiteral(" (window text)"), colour(w, QPalette::WindowText),
+                         colour(w, QPalette::Window), false });
+            out.append({ what + QStringLiteral(" (button text)"), colour(w, QPalette::ButtonText),
+                         colour(w, QPalette::Window), false });
         }
     }
     return out;
@@ -145,29 +153,29 @@ class TestPalette : public QObject {
     QWidget* control(const QString& key) const
     {
         const QHash<QString, QWidget*> controls = {
-            {QStringLiteral("main lbVersion(0)"), main->lbVersion[0]},
-            {QStringLiteral("main lbVersion(1)"), main->lbVersion[1]},
-            {QStringLiteral("main Label1(0)"), main->Label1[0]},
-            {QStringLiteral("main lbMess"), main->lbMess},
-            {QStringLiteral("about lblTitle"), about->lblTitle},
-            {QStringLiteral("about lblVersion"), about->lblVersion},
-            {QStringLiteral("about Label1"), about->Label1},
-            {QStringLiteral("about lblDescription"), about->lblDescription},
-            {QStringLiteral("about Lb_cr"), about->Lb_cr},
-            {QStringLiteral("about picIcon"), about->picIcon},
-            {QStringLiteral("maker client"), maker->Client()},
-            {QStringLiteral("maker Picture1"), maker->Picture1},
-            {QStringLiteral("maker Frame1"), maker->Frame1},
-            {QStringLiteral("maker Lb_adp(0)"), maker->Lb_adp[0]},
-            {QStringLiteral("maker Lb_adp(1)"), maker->Lb_adp[1]},
-            {QStringLiteral("maker Lb_adp(3)"), maker->Lb_adp[3]},
-            {QStringLiteral("maker Lb_adp(4)"), maker->Lb_adp[4]},
-            {QStringLiteral("maker lbIndirizzo"), maker->lbIndirizzo},
-            {QStringLiteral("maker Lb_dati"), maker->Lb_dati},
-            {QStringLiteral("maker Label3(1)"), maker->Label3[1]},
-            {QStringLiteral("maker lbMail"), maker->lbMail},
-            {QStringLiteral("maker lbSito"), maker->lbSito},
-            {QStringLiteral("maker Lb_cr"), maker->Lb_cr},
+            { QStringLiteral("main lbVersion(0)"), main->lbVersion[0] },
+            { QStringLiteral("main lbVersion(1)"), main->lbVersion[1] },
+            { QStringLiteral("main Label1(0)"), main->Label1[0] },
+            { QStringLiteral("main lbMess"), main->lbMess },
+            { QStringLiteral("about lblTitle"), about->lblTitle },
+            { QStringLiteral("about lblVersion"), about->lblVersion },
+            { QStringLiteral("about Label1"), about->Label1 },
+            { QStringLiteral("about lblDescription"), about->lblDescription },
+            { QStringLiteral("about Lb_cr"), about->Lb_cr },
+            { QStringLiteral("about picIcon"), about->picIcon },
+            { QStringLiteral("maker client"), maker->Client() },
+            { QStringLiteral("maker Picture1"), maker->Picture1 },
+            { QStringLiteral("maker Frame1"), maker->Frame1 },
+            { QStringLiteral("maker Lb_adp(0)"), maker->Lb_adp[0] },
+            { QStringLiteral("maker Lb_adp(1)"), maker->Lb_adp[1] },
+            { QStringLiteral("maker Lb_adp(3)"), maker->Lb_adp[3] },
+            { QStringLiteral("maker Lb_adp(4)"), maker->Lb_adp[4] },
+            { QStringLiteral("maker lbIndirizzo"), maker->lbIndirizzo },
+            { QStringLiteral("maker Lb_dati"), maker->Lb_dati },
+            { QStringLiteral("maker Label3(1)"), maker->Label3[1] },
+            { QStringLiteral("maker lbMail"), maker->lbMail },
+            { QStringLiteral("maker lbSito"), maker->lbSito },
+            { QStringLiteral("maker Lb_cr"), maker->Lb_cr },
         };
         return controls.value(key);
     }
@@ -195,11 +203,16 @@ private Q_SLOTS:
     {
         QStringList failures;
         // Labels, buttons, the box, the list and the menu bar's two roles.
-        const std::pair<QWidget*, int> windows[] = {{main.get(), 12}, {about, 7}, {maker, 13}};
+        const std::pair<QWidget*, int> windows[] = { { main.get(), 12 },
+                                                     { about, 7 },
+                                                     { maker, 13 } };
         for (const auto& [window, texts] : windows) {
             const QList<Sample> samples = textsOf(window);
             if (samples.size() != texts)
-                failures << QStringLiteral("%1: %2 texts, expected %3").arg(window->windowTitle()).arg(samples.size()).arg(texts);
+                failures << QStringLiteral("%1: %2 texts, expected %3")
+                                .arg(window->windowTitle())
+                                .arg(samples.size())
+                                .arg(texts);
             for (const Sample& s : samples) {
                 const double ratio = rt::ContrastRatio(s.text, s.behind);
                 const double floor = s.large ? 3.0 : 4.5;
@@ -221,7 +234,8 @@ private Q_SLOTS:
         const QStringList failures = contrastFailures();
         for (const QString& f : failures)
             qWarning("%s", qPrintable(f));
-        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 texts below the floor").arg(failures.size())));
+        QVERIFY2(failures.isEmpty(),
+                 qPrintable(QStringLiteral("%1 texts below the floor").arg(failures.size())));
     }
 
     // A new desktop palette, as open windows see it once its events are handled.
@@ -241,7 +255,8 @@ private Q_SLOTS:
         const QStringList failures = contrastFailures();
         for (const QString& f : failures)
             qWarning("%s", qPrintable(f));
-        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 texts below the floor").arg(failures.size())));
+        QVERIFY2(failures.isEmpty(),
+                 qPrintable(QStringLiteral("%1 texts below the floor").arg(failures.size())));
 
         const QPalette light = scheme(QStringLiteral("sand"));
         switchTo(light);
@@ -252,8 +267,10 @@ private Q_SLOTS:
         QCOMPARE(backdrop(control(QStringLiteral("about lblTitle"))), window);
         QCOMPARE(colour(control(QStringLiteral("maker lbIndirizzo")), QPalette::WindowText), text);
         // The layout's own colours stay through both changes.
-        QCOMPARE(colour(control(QStringLiteral("main lbVersion(1)")), QPalette::WindowText), QColor(0, 0, 128));
-        QCOMPARE(colour(control(QStringLiteral("maker client")), QPalette::Window), QColor(224, 224, 224));
+        QCOMPARE(colour(control(QStringLiteral("main lbVersion(1)")), QPalette::WindowText),
+                 QColor(0, 0, 128));
+        QCOMPARE(colour(control(QStringLiteral("maker client")), QPalette::Window),
+                 QColor(224, 224, 224));
     }
 
     void layoutColoursUnderLightSchemes_data()
@@ -269,33 +286,34 @@ private Q_SLOTS:
         const QColor teal(0, 128, 128);
         const QColor grey(224, 224, 224);
         const QList<std::tuple<const char*, QColor, QColor>> table = {
-            {"main lbVersion(0)", darkRed, system},
-            {"main lbVersion(1)", navy, system},
-            {"main Label1(0)", system, system},
-            {"main lbMess", system, system},
-            {"about lblTitle", darkRed, system},
-            {"about lblVersion", navy, system},
-            {"about Label1", navy, system},
-            {"about lblDescription", QColor(0, 0, 0), system},
-            {"about Lb_cr", system, system},
-            {"about picIcon", QColor(), QColor(255, 255, 192)},
-            {"maker client", QColor(), grey},
-            {"maker Picture1", QColor(), QColor(236, 244, 187)},
-            {"maker Frame1", QColor(), grey},
-            {"maker Lb_adp(0)", teal, grey},
-            {"maker Lb_adp(1)", teal, grey},
-            {"maker Lb_adp(3)", teal, grey},
-            {"maker Lb_adp(4)", teal, QColor(236, 244, 187)},
-            {"maker lbIndirizzo", system, grey},
-            {"maker Lb_dati", system, grey},
-            {"maker Label3(1)", system, grey},
-            {"maker lbMail", navy, grey},
-            {"maker lbSito", navy, grey},
-            {"maker Lb_cr", system, grey},
+            { "main lbVersion(0)", darkRed, system },
+            { "main lbVersion(1)", navy, system },
+            { "main Label1(0)", system, system },
+            { "main lbMess", system, system },
+            { "about lblTitle", darkRed, system },
+            { "about lblVersion", navy, system },
+            { "about Label1", navy, system },
+            { "about lblDescription", QColor(0, 0, 0), system },
+            { "about Lb_cr", system, system },
+            { "about picIcon", QColor(), QColor(255, 255, 192) },
+            { "maker client", QColor(), grey },
+            { "maker Picture1", QColor(), QColor(236, 244, 187) },
+            { "maker Frame1", QColor(), grey },
+            { "maker Lb_adp(0)", teal, grey },
+            { "maker Lb_adp(1)", teal, grey },
+            { "maker Lb_adp(3)", teal, grey },
+            { "maker Lb_adp(4)", teal, QColor(236, 244, 187) },
+            { "maker lbIndirizzo", system, grey },
+            { "maker Lb_dati", system, grey },
+            { "maker Label3(1)", system, grey },
+            { "maker lbMail", navy, grey },
+            { "maker lbSito", navy, grey },
+            { "maker Lb_cr", system, grey },
         };
-        for (const char* name : {"fusion", "airy", "simple", "sand", "ia_ora"}) {
+        for (const char* name : { "fusion", "airy", "simple", "sand", "ia_ora" }) {
             for (const auto& [key, text, behind] : table)
-                QTest::addRow("%s: %s", name, key) << QString::fromLatin1(name) << QString::fromLatin1(key) << text << behind;
+                QTest::addRow("%s: %s", name, key)
+                    << QString::fromLatin1(name) << QString::fromLatin1(key) << text << behind;
         }
     }
 
@@ -310,11 +328,14 @@ private Q_SLOTS:
         QVERIFY(!rt::IsDarkPalette(desktop));
         QWidget* w = this->control(control);
         QVERIFY(w);
-        const bool surface = !qobject_cast<QLabel*>(w) || !static_cast<QLabel*>(w)->pixmap().isNull();
+        const bool surface =
+            !qobject_cast<QLabel*>(w) || !static_cast<QLabel*>(w)->pixmap().isNull();
         if (!surface)
-            QCOMPARE(colour(w, QPalette::WindowText), text.isValid() ? text : desktop.color(QPalette::Active, QPalette::WindowText));
+            QCOMPARE(colour(w, QPalette::WindowText),
+                     text.isValid() ? text : desktop.color(QPalette::Active, QPalette::WindowText));
         const QColor under = surface ? colour(w, QPalette::Window) : backdrop(w);
-        QCOMPARE(under, behind.isValid() ? behind : desktop.color(QPalette::Active, QPalette::Window));
+        QCOMPARE(under,
+                 behind.isValid() ? behind : desktop.color(QPalette::Active, QPalette::Window));
         if (surface)
             QVERIFY(w->autoFillBackground());
     }

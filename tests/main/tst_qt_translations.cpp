@@ -88,8 +88,10 @@ private Q_SLOTS:
         QVERIFY(kelvaro::InstallQtTranslations());
         build();
         const QStringList labels = contextMenu(w->Text1);
-        for (const char* expected : {"Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla", "Elimina", "Seleziona tutto"})
-            QVERIFY2(labels.contains(QString::fromUtf8(expected)), qPrintable(labels.join(u'|') + u' ' + QLatin1String(expected)));
+        for (const char* expected : { "Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla",
+                                      "Elimina", "Seleziona tutto" })
+            QVERIFY2(labels.contains(QString::fromUtf8(expected)),
+                     qPrintable(labels.join(u'|') + u' ' + QLatin1String(expected)));
         QVERIFY(!labels.contains(QStringLiteral("&Paste")));
 
         // The locale stays English: a comma groups the thousands.

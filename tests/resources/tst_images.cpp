@@ -57,7 +57,8 @@ private Q_SLOTS:
         QCOMPARE(image.format(), QImage::Format_Indexed8);
         QVERIFY(image.colorCount() <= 256);
         QVERIFY2(opaqueColours(image).size() > 4, "a picture, not a flat square");
-        const QImage shown = kelvaro::AppIcon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage shown = kelvaro::AppIcon().pixmap(24, 24).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
@@ -68,7 +69,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
         const QDir set(QStringLiteral(KELVARO_ICON_SET_DIR));
-        const QStringList dirs = set.entryList({QStringLiteral("*x*")}, QDir::Dirs);
+        const QStringList dirs = set.entryList({ QStringLiteral("*x*") }, QDir::Dirs);
         QVERIFY(dirs.size() >= 7);
         for (const QString& dir : dirs) {
             const QString file = set.filePath(dir + QStringLiteral("/kelvaro.png"));
@@ -84,7 +85,8 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const QIcon icon = kelvaro::AppIcon();
         QVERIFY2(icon.availableSizes().contains(size), qPrintable(file));
-        const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage shown =
+            icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown.size(), size);
         if (size != QSize(24, 24))
             QCOMPARE(shown, QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
@@ -93,12 +95,13 @@ private Q_SLOTS:
     void programIconOffersNoOtherSize()
     {
         const QDir set(QStringLiteral(KELVARO_ICON_SET_DIR));
-        QCOMPARE(kelvaro::AppIcon().availableSizes().size(), set.entryList({QStringLiteral("*x*")}, QDir::Dirs).size());
+        QCOMPARE(kelvaro::AppIcon().availableSizes().size(),
+                 set.entryList({ QStringLiteral("*x*") }, QDir::Dirs).size());
     }
 
     void makerIcon()
     {
-        QCOMPARE(kelvaro::MakerIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+        QCOMPARE(kelvaro::MakerIcon().availableSizes(), QList<QSize> { QSize(32, 32) });
     }
 
     void pointer_data()
@@ -120,11 +123,12 @@ private Q_SLOTS:
         QCOMPARE(cursor.hotSpot(), QPoint(size / 2, size / 2));
 
         const int last = size - 1;
-        for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+        for (const QPoint corner :
+             { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
             QCOMPARE(qAlpha(image.pixel(corner)), 0);
 
         const QRgb black = qRgb(0, 0, 0), green = qRgb(0, 128, 0), white = qRgb(255, 255, 255);
-        QCOMPARE(opaqueColours(image), (QSet<QRgb>{black, green, white}));
+        QCOMPARE(opaqueColours(image), (QSet<QRgb> { black, green, white }));
 
         QRect mark;
         for (int y = 0; y < size; ++y) {
@@ -133,14 +137,15 @@ private Q_SLOTS:
                     QCOMPARE(qAlpha(image.pixel(x, y)), 0);  // no half-clear edge
                     continue;
                 }
-                const bool onEdge = !opaque(image, x - 1, y) || !opaque(image, x + 1, y)
-                                    || !opaque(image, x, y - 1) || !opaque(image, x, y + 1);
+                const bool onEdge = !opaque(image, x - 1, y) || !opaque(image, x + 1, y) ||
+                    !opaque(image, x, y - 1) || !opaque(image, x, y + 1);
                 const QRgb c = image.pixel(x, y) | 0xff000000u;
                 if (onEdge) {
                     QVERIFY2(c == black, qPrintable(QStringLiteral("rim at %1,%2").arg(x).arg(y)));
                 } else if (c == black) {
                     // One pixel thick: no black behind the outermost ring.
-                    QFAIL(qPrintable(QStringLiteral("black inside the disc at %1,%2").arg(x).arg(y)));
+                    QFAIL(
+                        qPrintable(QStringLiteral("black inside the disc at %1,%2").arg(x).arg(y)));
                 } else if (c == white) {
                     mark |= QRect(x, y, 1, 1);
                     // The mark stays on the green, off the rim.

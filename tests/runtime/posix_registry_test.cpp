@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace rt::native;
 
-const std::vector<std::string> programs = {"kinfocenter", "hardinfo2", "hardinfo"};
+const std::vector<std::string> programs = { "kinfocenter", "hardinfo2", "hardinfo" };
 
 enum class Kind { Program, PlainFile, Directory, LinkToProgram };
 
@@ -72,19 +72,23 @@ public:
         switch (e.kind) {
         case Kind::Directory:
             fs::create_directories(p);
-            fs::permissions(p, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+            fs::permissions(p,
+                            fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
             break;
         case Kind::LinkToProgram: {
             const fs::path target = fs::path(root_) / "real" / p.filename();
-            add({fs::relative(target, root_).string(), Kind::Program});
+            add({ fs::relative(target, root_).string(), Kind::Program });
             fs::create_symlink(target, p);
             break;
         }
         case Kind::Program:
         case Kind::PlainFile:
             std::ofstream(p) << "#!/bin/sh\n";
-            fs::permissions(p, e.kind == Kind::Program ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                                                       : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            fs::permissions(
+                p,
+                e.kind == Kind::Program
+                    ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                    : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
             break;
         }
     }
@@ -93,7 +97,7 @@ private:
     std::string root_;
 };
 
-class ProgramLookup : public testing::TestWithParam<LookupCase> {};
+class ProgramLookup : public testing::TestWithParam<LookupCase> { };
 
 TEST_P(ProgramLookup, FindsTheFirstProgramOnPath)
 {
@@ -111,35 +115,54 @@ TEST_P(ProgramLookup, FindsTheFirstProgramOnPath)
 }
 
 const LookupCase lookupCases[] = {
-    {"kinfocenter_only", {{"a/kinfocenter", Kind::Program}}, "@/a", "a/kinfocenter"},
-    {"kinfocenter_wins_over_hardinfo_found_earlier",
-     {{"a/hardinfo", Kind::Program}, {"a/hardinfo2", Kind::Program}, {"b/kinfocenter", Kind::Program}},
-     "@/a:@/b",
-     "b/kinfocenter"},
-    {"hardinfo2_wins_over_hardinfo", {{"a/hardinfo", Kind::Program}, {"b/hardinfo2", Kind::Program}}, "@/a:@/b", "b/hardinfo2"},
-    {"hardinfo_last", {{"b/hardinfo", Kind::Program}}, "@/a:@/b", "b/hardinfo"},
-    {"earlier_directory_wins_for_one_name",
-     {{"a/kinfocenter", Kind::Program}, {"b/kinfocenter", Kind::Program}},
-     "@/b:@/a",
-     "b/kinfocenter"},
-    {"file_without_execute_right_skipped",
-     {{"a/kinfocenter", Kind::PlainFile}, {"b/kinfocenter", Kind::Program}},
-     "@/a:@/b",
-     "b/kinfocenter"},
-    {"directory_of_that_name_skipped",
-     {{"a/kinfocenter", Kind::Directory}, {"a/hardinfo", Kind::Program}},
-     "@/a",
-     "a/hardinfo"},
-    {"link_to_a_program_counts_under_its_own_name", {{"a/hardinfo2", Kind::LinkToProgram}}, "@/a", "a/hardinfo2"},
-    {"trailing_slash_and_repeated_colons", {{"a/kinfocenter", Kind::Program}}, "::@/a/:", "a/kinfocenter"},
-    {"relative_and_empty_entries_skipped", {{"a/kinfocenter", Kind::Program}, {"kinfocenter", Kind::Program}}, ":a:.", ""},
-    {"missing_directories", {}, "@/none:@/other", ""},
-    {"empty_path", {{"a/kinfocenter", Kind::Program}}, "", ""},
-    {"other_programs_ignored", {{"a/msinfo32", Kind::Program}, {"a/kinfocenter.sh", Kind::Program}}, "@/a", ""},
+    { "kinfocenter_only", { { "a/kinfocenter", Kind::Program } }, "@/a", "a/kinfocenter" },
+    { "kinfocenter_wins_over_hardinfo_found_earlier",
+      { { "a/hardinfo", Kind::Program },
+        { "a/hardinfo2", Kind::Program },
+        { "b/kinfocenter", Kind::Program } },
+      "@/a:@/b",
+      "b/kinfocenter" },
+    { "hardinfo2_wins_over_hardinfo",
+      { { "a/hardinfo", Kind::Program }, { "b/hardinfo2", Kind::Program } },
+      "@/a:@/b",
+      "b/hardinfo2" },
+    { "hardinfo_last", { { "b/hardinfo", Kind::Program } }, "@/a:@/b", "b/hardinfo" },
+    { "earlier_directory_wins_for_one_name",
+      { { "a/kinfocenter", Kind::Program }, { "b/kinfocenter", Kind::Program } },
+      "@/b:@/a",
+      "b/kinfocenter" },
+    { "file_without_execute_right_skipped",
+      { { "a/kinfocenter", Kind::PlainFile }, { "b/kinfocenter", Kind::Program } },
+      "@/a:@/b",
+      "b/kinfocenter" },
+    { "directory_of_that_name_skipped",
+      { { "a/kinfocenter", Kind::Directory }, { "a/hardinfo", Kind::Program } },
+      "@/a",
+      "a/hardinfo" },
+    { "link_to_a_program_counts_under_its_own_name",
+      { { "a/hardinfo2", Kind::LinkToProgram } },
+      "@/a",
+      "a/hardinfo2" },
+    { "trailing_slash_and_repeated_colons",
+      { { "a/kinfocenter", Kind::Program } },
+      "::@/a/:",
+      "a/kinfocenter" },
+    { "relative_and_empty_entries_skipped",
+      { { "a/kinfocenter", Kind::Program }, { "kinfocenter", Kind::Program } },
+      ":a:.",
+      "" },
+    { "missing_directories", {}, "@/none:@/other", "" },
+    { "empty_path", { { "a/kinfocenter", Kind::Program } }, "", "" },
+    { "other_programs_ignored",
+      { { "a/msinfo32", Kind::Program }, { "a/kinfocenter.sh", Kind::Program } },
+      "@/a",
+      "" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramLookup, testing::ValuesIn(lookupCases),
-                         [](const testing::TestParamInfo<LookupCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<LookupCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // --- the registry over whatever the look-up gives ---------------------------
 
@@ -159,7 +182,7 @@ struct OpenCase {
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
-class RegistryOpen : public testing::TestWithParam<OpenCase> {};
+class RegistryOpen : public testing::TestWithParam<OpenCase> { };
 
 TEST_P(RegistryOpen, OnlyTheSystemInformationKeyExists)
 {
@@ -176,25 +199,32 @@ TEST_P(RegistryOpen, OnlyTheSystemInformationKeyExists)
 }
 
 const OpenCase openCases[] = {
-    {"as_the_launcher_names_it", HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", RegSuccess},
-    {"any_case_and_outer_backslashes", HKeyLocalMachine, "\\software\\microsoft\\shared tools\\msinfo\\", RegSuccess},
-    {"try_two_key_absent", HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", RegNotFound},
-    {"parent_key_absent", HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools", RegNotFound},
-    {"other_root", 0x80000001, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", RegNotFound},
-    {"no_name", HKeyLocalMachine, nullptr, RegNotFound},
+    { "as_the_launcher_names_it", HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
+      RegSuccess },
+    { "any_case_and_outer_backslashes", HKeyLocalMachine,
+      "\\software\\microsoft\\shared tools\\msinfo\\", RegSuccess },
+    { "try_two_key_absent", HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location",
+      RegNotFound },
+    { "parent_key_absent", HKeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools", RegNotFound },
+    { "other_root", 0x80000001, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", RegNotFound },
+    { "no_name", HKeyLocalMachine, nullptr, RegNotFound },
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, RegistryOpen, testing::ValuesIn(openCases),
-                         [](const testing::TestParamInfo<OpenCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<OpenCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(Registry, PathValueIsTheProgramWithItsFinalZero)
 {
     posix::SysInfoRegistry registry = registryFinding(program);
     HKey key = 0;
-    ASSERT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key), RegSuccess);
+    ASSERT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key),
+              RegSuccess);
     std::vector<unsigned char> buffer(1024, 0xAA);
     std::uint32_t size = 1024, type = 0;
-    ASSERT_EQ(registry.RegQueryValueExA(key, "path", nullptr, &type, buffer.data(), &size), RegSuccess);
+    ASSERT_EQ(registry.RegQueryValueExA(key, "path", nullptr, &type, buffer.data(), &size),
+              RegSuccess);
     EXPECT_EQ(type, RegSz);
     EXPECT_EQ(size, sizeof program);
     EXPECT_EQ(std::memcmp(buffer.data(), program, sizeof program), 0);
@@ -206,7 +236,8 @@ TEST(Registry, SizeProtocol)
 {
     posix::SysInfoRegistry registry = registryFinding(program);
     HKey key = 0;
-    ASSERT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key), RegSuccess);
+    ASSERT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key),
+              RegSuccess);
 
     // Without a buffer: the size only.
     std::uint32_t size = 0;
@@ -216,21 +247,26 @@ TEST(Registry, SizeProtocol)
     // One byte short (the final zero): nothing written, the size needed back.
     std::vector<unsigned char> buffer(sizeof program, 0xAA);
     size = sizeof program - 1;
-    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, buffer.data(), &size), RegMoreData);
+    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, buffer.data(), &size),
+              RegMoreData);
     EXPECT_EQ(size, sizeof program);
     EXPECT_EQ(buffer.front(), 0xAA);
 
     // Exactly the size: read.
     size = sizeof program;
-    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, buffer.data(), &size), RegSuccess);
+    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, buffer.data(), &size),
+              RegSuccess);
     EXPECT_STREQ(reinterpret_cast<const char*>(buffer.data()), program);
 
     // A buffer without a size, a reserved pointer, another value.
-    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, buffer.data(), nullptr), RegInvalidParameter);
+    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, buffer.data(), nullptr),
+              RegInvalidParameter);
     std::uint32_t reserved = 0;
     size = sizeof program;
-    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", &reserved, nullptr, buffer.data(), &size), RegInvalidParameter);
-    EXPECT_EQ(registry.RegQueryValueExA(key, "MSINFO", nullptr, nullptr, buffer.data(), &size), RegNotFound);
+    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", &reserved, nullptr, buffer.data(), &size),
+              RegInvalidParameter);
+    EXPECT_EQ(registry.RegQueryValueExA(key, "MSINFO", nullptr, nullptr, buffer.data(), &size),
+              RegNotFound);
     EXPECT_EQ(registry.RegCloseKey(key), RegSuccess);
 }
 
@@ -238,11 +274,13 @@ TEST(Registry, ClosedKeyIsGone)
 {
     posix::SysInfoRegistry registry = registryFinding(program);
     HKey key = 0;
-    ASSERT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key), RegSuccess);
+    ASSERT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key),
+              RegSuccess);
     EXPECT_EQ(registry.RegCloseKey(key), RegSuccess);
     EXPECT_EQ(registry.RegCloseKey(key), RegInvalidHandle);
     std::uint32_t size = 0;
-    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, nullptr, &size), RegInvalidHandle);
+    EXPECT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, nullptr, &size),
+              RegInvalidHandle);
 }
 
 // The program is looked for at every opening: one installed since the
@@ -252,17 +290,21 @@ TEST(Registry, LooksAtEveryOpening)
     std::string installed;
     posix::SysInfoRegistry registry([&installed] { return installed; });
     HKey key = 7;
-    EXPECT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key), RegNotFound);
+    EXPECT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key),
+              RegNotFound);
     EXPECT_EQ(key, 0u);
     installed = "/opt/hardinfo2/bin/hardinfo2";
-    ASSERT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key), RegSuccess);
+    ASSERT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key),
+              RegSuccess);
     std::vector<unsigned char> buffer(1024, 0);
     std::uint32_t size = 1024;
-    ASSERT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, buffer.data(), &size), RegSuccess);
+    ASSERT_EQ(registry.RegQueryValueExA(key, "PATH", nullptr, nullptr, buffer.data(), &size),
+              RegSuccess);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data())), installed);
     registry.RegCloseKey(key);
     installed.clear();
-    EXPECT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key), RegNotFound);
+    EXPECT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key),
+              RegNotFound);
 }
 
 // Without a program the registry answers as one without keys: what the
@@ -271,12 +313,15 @@ TEST(Registry, WithoutProgramNothingAnswers)
 {
     posix::SysInfoRegistry registry = registryFinding("");
     HKey key = 7;
-    EXPECT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key), RegNotFound);
+    EXPECT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, posix::SysInfoKey, 0, KeyRead, &key),
+              RegNotFound);
     EXPECT_EQ(key, 0u);
     std::uint32_t size = 1024;
-    EXPECT_EQ(registry.RegQueryValueExA(0, "PATH", nullptr, nullptr, nullptr, &size), RegInvalidHandle);
+    EXPECT_EQ(registry.RegQueryValueExA(0, "PATH", nullptr, nullptr, nullptr, &size),
+              RegInvalidHandle);
     EXPECT_EQ(registry.RegCloseKey(0), RegInvalidHandle);
-    EXPECT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, nullptr, 0, KeyRead, nullptr), RegInvalidParameter);
+    EXPECT_EQ(registry.RegOpenKeyExA(HKeyLocalMachine, nullptr, 0, KeyRead, nullptr),
+              RegInvalidParameter);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ private Q_SLOTS:
         QFETCH(QColor, a);
         QFETCH(QColor, b);
         QFETCH(double, ratio);
-        QVERIFY2(qAbs(rt::ContrastRatio(a, b) - ratio) < 0.005, qPrintable(QString::number(rt::ContrastRatio(a, b))));
+        QVERIFY2(qAbs(rt::ContrastRatio(a, b) - ratio) < 0.005,
+                 qPrintable(QString::number(rt::ContrastRatio(a, b))));
     }
 
     void darkPalettes_data()
@@ -41,7 +42,8 @@ private Q_SLOTS:
         QTest::newRow("black on light grey") << QColor(Qt::black) << QColor(240, 240, 240) << false;
         QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << false;
         QTest::newRow("white on charcoal") << QColor(Qt::white) << QColor(0x22, 0x20, 0x20) << true;
-        QTest::newRow("light grey on navy") << QColor(0xb0, 0xb0, 0xb0) << QColor(0x01, 0x0b, 0x2c) << true;
+        QTest::newRow("light grey on navy")
+            << QColor(0xb0, 0xb0, 0xb0) << QColor(0x01, 0x0b, 0x2c) << true;
         // Dark text, but dark red would stand below 4.5:1 on these surfaces.
         QTest::newRow("black on mid grey") << QColor(Qt::black) << QColor(0x7f, 0x7f, 0x7f) << true;
         QTest::newRow("black on #a0a0a0") << QColor(Qt::black) << QColor(0xa0, 0xa0, 0xa0) << true;

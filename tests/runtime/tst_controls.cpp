@@ -18,11 +18,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("button");
         QTest::addColumn<bool>("twice");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("left click") << int(Qt::LeftButton) << false << QStringList{"MouseDown 1", "Click"};
-        QTest::newRow("right click") << int(Qt::RightButton) << false << QStringList{"MouseDown 2"};
-        QTest::newRow("left double click") << int(Qt::LeftButton) << true << QStringList{"MouseDown 1", "Click", "DblClick"};
-        QTest::newRow("right double click") << int(Qt::RightButton) << true << QStringList{"MouseDown 2", "DblClick"};
-        QTest::newRow("middle double click") << int(Qt::MiddleButton) << true << QStringList{"MouseDown 4", "DblClick"};
+        QTest::newRow("left click")
+            << int(Qt::LeftButton) << false << QStringList { "MouseDown 1", "Click" };
+        QTest::newRow("right click")
+            << int(Qt::RightButton) << false << QStringList { "MouseDown 2" };
+        QTest::newRow("left double click")
+            << int(Qt::LeftButton) << true << QStringList { "MouseDown 1", "Click", "DblClick" };
+        QTest::newRow("right double click")
+            << int(Qt::RightButton) << true << QStringList { "MouseDown 2", "DblClick" };
+        QTest::newRow("middle double click")
+            << int(Qt::MiddleButton) << true << QStringList { "MouseDown 4", "DblClick" };
     }
 
     // Through the window, as the platform delivers a double click: press,
@@ -40,7 +45,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
         QStringList seen;
-        connect(label, &rt::Label::MouseDown, this, [&seen](int b, int, double, double) { seen << QStringLiteral("MouseDown %1").arg(b); });
+        connect(label, &rt::Label::MouseDown, this, [&seen](int b, int, double, double) {
+            seen << QStringLiteral("MouseDown %1").arg(b);
+        });
         connect(label, &rt::Label::Click, this, [&seen] { seen << QStringLiteral("Click"); });
         connect(label, &rt::Label::DblClick, this, [&seen] { seen << QStringLiteral("DblClick"); });
         const QPoint at = label->geometry().center();
@@ -53,10 +60,12 @@ private Q_SLOTS:
 
     void lineGeometry_data()
     {
-        QTest::addColumn<QRectF>("ends");   // x1, y1, x2, y2 in twips
+        QTest::addColumn<QRectF>("ends");  // x1, y1, x2, y2 in twips
         QTest::addColumn<QRect>("pixels");
-        QTest::newRow("horizontal") << QRectF(QPointF(0, 1140), QPointF(5325, 1140)) << QRect(0, 76, 355, 1);
-        QTest::newRow("vertical, drawn upwards") << QRectF(QPointF(300, 1500), QPointF(300, 0)) << QRect(20, 0, 1, 100);
+        QTest::newRow("horizontal")
+            << QRectF(QPointF(0, 1140), QPointF(5325, 1140)) << QRect(0, 76, 355, 1);
+        QTest::newRow("vertical, drawn upwards")
+            << QRectF(QPointF(300, 1500), QPointF(300, 0)) << QRect(20, 0, 1, 100);
     }
 
     void lineGeometry()
@@ -82,7 +91,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
         QList<QPointF> moves;
-        connect(inner, &rt::Surface::MouseMove, this, [&moves](int, int, double x, double y) { moves << QPointF(x, y); });
+        connect(inner, &rt::Surface::MouseMove, this,
+                [&moves](int, int, double x, double y) { moves << QPointF(x, y); });
         const QPoint onLine = line->mapTo(window.get(), QPoint(50, 0));
         QCOMPARE(window->childAt(onLine), static_cast<QWidget*>(inner));
         QTest::mouseMove(window.get(), onLine);

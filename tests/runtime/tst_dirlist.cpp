@@ -49,7 +49,7 @@ void TestDirList::cleanup()
 
 void TestDirList::listsSubdirectoriesByName()
 {
-    for (const char* name : {"top", "top/beta", "top/Alpha", "top/gamma"})
+    for (const char* name : { "top", "top/beta", "top/Alpha", "top/gamma" })
         QVERIFY(makeDir(name));
     QFile file(QFile::decodeName(root()) + QStringLiteral("/top/file.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -74,16 +74,20 @@ void TestDirList::entersAnEntryByItsOwnName_data()
     QTest::addColumn<QString>("child");
 
     QTest::newRow("backslash inside a name")
-        << QList<QByteArray>{"top", "top/a\\b", "top/a\\b/inside", "top/a", "top/a/b", "top/a/b/decoy"}
+        << QList<QByteArray> { "top",   "top/a\\b", "top/a\\b/inside",
+                               "top/a", "top/a/b",  "top/a/b/decoy" }
         << QStringLiteral("C:\\top\\a\\b") << QStringLiteral("C:\\top\\a\\b\\inside");
     QTest::newRow("name that climbs out")
-        << QList<QByteArray>{"top", "top/x\\..\\..\\out", "top/x\\..\\..\\out/inside", "out", "out/decoy"}
-        << QStringLiteral("C:\\top\\x\\..\\..\\out") << QStringLiteral("C:\\top\\x\\..\\..\\out\\inside");
+        << QList<QByteArray> { "top", "top/x\\..\\..\\out", "top/x\\..\\..\\out/inside", "out",
+                               "out/decoy" }
+        << QStringLiteral("C:\\top\\x\\..\\..\\out")
+        << QStringLiteral("C:\\top\\x\\..\\..\\out\\inside");
     QTest::newRow("name ending in a backslash")
-        << QList<QByteArray>{"top", "top/end\\", "top/end\\/inside", "top/end", "top/end/decoy"}
+        << QList<QByteArray> { "top", "top/end\\", "top/end\\/inside", "top/end", "top/end/decoy" }
         << QStringLiteral("C:\\top\\end\\") << QStringLiteral("C:\\top\\end\\inside");
-    QTest::newRow("plain name") << QList<QByteArray>{"top", "top/sub", "top/sub/inside"}
-                                << QStringLiteral("C:\\top\\sub") << QStringLiteral("C:\\top\\sub\\inside");
+    QTest::newRow("plain name") << QList<QByteArray> { "top", "top/sub", "top/sub/inside" }
+                                << QStringLiteral("C:\\top\\sub")
+                                << QStringLiteral("C:\\top\\sub\\inside");
 }
 
 void TestDirList::entersAnEntryByItsOwnName()

@@ -22,8 +22,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("MS Sans Serif 9.75") << "MS Sans Serif" << 9.75 << false << "Liberation Sans";
-        QTest::newRow("MS Sans Serif 12 bold") << "MS Sans Serif" << 12.0 << true << "Liberation Sans";
+        QTest::newRow("MS Sans Serif 9.75")
+            << "MS Sans Serif" << 9.75 << false << "Liberation Sans";
+        QTest::newRow("MS Sans Serif 12 bold")
+            << "MS Sans Serif" << 12.0 << true << "Liberation Sans";
         QTest::newRow("Arial 11.25") << "Arial" << 11.25 << false << "Liberation Sans";
         QTest::newRow("Arial 8.25") << "Arial" << 8.25 << false << "Liberation Sans";
         QTest::newRow("Garamond 26.25 bold") << "Garamond" << 26.25 << true << "EB Garamond";
@@ -39,8 +41,9 @@ private Q_SLOTS:
 
         // The test packages install every substitute; the real font, where a
         // machine has it, is as good.
-        QVERIFY2(QFontDatabase::hasFamily(family) || QFontDatabase::hasFamily(expected),
-                 qPrintable(expected + QStringLiteral(" is not installed (scripts/packages-run.txt)")));
+        QVERIFY2(
+            QFontDatabase::hasFamily(family) || QFontDatabase::hasFamily(expected),
+            qPrintable(expected + QStringLiteral(" is not installed (scripts/packages-run.txt)")));
 
         const QFont font = rt::Font(family, points, bold);
         QCOMPARE(font.family(), family);
@@ -55,12 +58,14 @@ private Q_SLOTS:
     void installingTwiceKeepsOneMapping()
     {
         // A real Arial needs no mapping at all.
-        const bool realArial = QFontDatabase::families().contains(QStringLiteral("Arial"), Qt::CaseInsensitive);
+        const bool realArial =
+            QFontDatabase::families().contains(QStringLiteral("Arial"), Qt::CaseInsensitive);
         rt::InstallFontSubstitutions();
         rt::InstallFontSubstitutions();
         const QStringList subs = QFont::substitutes(QStringLiteral("Arial"));
         // Qt keeps substitutes in lower case.
-        QCOMPARE(subs.filter(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive).size(), realArial ? 0 : 1);
+        QCOMPARE(subs.filter(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive).size(),
+                 realArial ? 0 : 1);
     }
 
     void symbolFont_data()
@@ -82,7 +87,8 @@ private Q_SLOTS:
         QFETCH(QChar, symbol);
         QFETCH(bool, expected);
         if (family == QLatin1String("Wingdings"))
-            QVERIFY2(QFontDatabase::families().contains(family), "no Wingdings-compatible font (package fonts-wine)");
+            QVERIFY2(QFontDatabase::families().contains(family),
+                     "no Wingdings-compatible font (package fonts-wine)");
         QCOMPARE(rt::HasSymbolFont(family, symbol), expected);
     }
 
@@ -92,7 +98,8 @@ private Q_SLOTS:
     void fullSymbolSet()
     {
         const QString family = QStringLiteral("Wingdings");
-        QVERIFY2(QFontDatabase::families().contains(family), "no Wingdings-compatible font (package fonts-wine)");
+        QVERIFY2(QFontDatabase::families().contains(family),
+                 "no Wingdings-compatible font (package fonts-wine)");
         QFont font(family);
         font.setStyleStrategy(QFont::NoFontMerging);
         const bool hasC = QFontMetrics(font).inFont(QLatin1Char('C'));
@@ -103,7 +110,8 @@ private Q_SLOTS:
 
     void symbolFontTakesNoLettersFromOthers()
     {
-        QVERIFY2(rt::HasSymbolFont(QStringLiteral("Wingdings"), u'G'), "no Wingdings-compatible font (package fonts-wine)");
+        QVERIFY2(rt::HasSymbolFont(QStringLiteral("Wingdings"), u'G'),
+                 "no Wingdings-compatible font (package fonts-wine)");
         const QFont symbols = rt::Font(QStringLiteral("Wingdings"), 48);
         QVERIFY(symbols.styleStrategy() & QFont::NoFontMerging);
         QVERIFY(!(rt::Font(QStringLiteral("Arial"), 11.25).styleStrategy() & QFont::NoFontMerging));

@@ -40,12 +40,14 @@ class TestShell : public QObject {
 
     rt::native::Path native(const QByteArray& relative) const
     {
-        return (QFile::encodeName(root.path()) + '/' + QByteArray::fromPercentEncoding(relative)).toStdString();
+        return (QFile::encodeName(root.path()) + '/' + QByteArray::fromPercentEncoding(relative))
+            .toStdString();
     }
 
     void makeNativeFile(const QByteArray& relative, const QByteArray& text, mode_t mode)
     {
-        const int fd = ::open(native(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        const int fd =
+            ::open(native(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
         QVERIFY(fd >= 0);
         QCOMPARE(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
         ::close(fd);
@@ -59,7 +61,7 @@ private Q_SLOTS:
         makeFile(QStringLiteral("Programmi/Strumenti/MSINFO32.EXE"), true);
         makeFile(QStringLiteral("Programmi/leggimi.txt"), false);
         makeFile(QStringLiteral("Programmi/x; touch pwned"), true);
-        for (const char* dir : {"Programmi/%FF%FE", "Programmi/sub\\dir"})
+        for (const char* dir : { "Programmi/%FF%FE", "Programmi/sub\\dir" })
             QVERIFY(::mkdir(native(dir).c_str(), 0755) == 0);
         makeNativeFile("Programmi/%FF%FE/run", "#!/bin/sh\n: > \"$(dirname \"$0\")/ran\"\n", 0755);
         makeNativeFile("Programmi/sub\\dir/run", "#!/bin/sh\n", 0755);
@@ -70,18 +72,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<Kind>("kind");
-        QTest::addColumn<QString>("where");   // the URL, or the program path below the drive root
+        QTest::addColumn<QString>("where");  // the URL, or the program path below the drive root
         QTest::newRow("empty") << "" << Kind::Nothing << "";
-        QTest::newRow("bare web site") << "www.example.com" << Kind::Url << "https://www.example.com";
-        QTest::newRow("web site with scheme") << "https://www.example.com/a" << Kind::Url << "https://www.example.com/a";
-        QTest::newRow("mail") << "mailto:info@example.com" << Kind::Url << "mailto:info@example.com";
+        QTest::newRow("bare web site")
+            << "www.example.com" << Kind::Url << "https://www.example.com";
+        QTest::newRow("web site with scheme")
+            << "https://www.example.com/a" << Kind::Url << "https://www.example.com/a";
+        QTest::newRow("mail") << "mailto:info@example.com" << Kind::Url
+                              << "mailto:info@example.com";
         QTest::newRow("program") << "C:\\Programmi\\Strumenti\\MSINFO32.EXE" << Kind::Program
                                  << "/Programmi/Strumenti/MSINFO32.EXE";
-        QTest::newRow("doubled backslash") << "C:\\Programmi\\Strumenti\\\\MSINFO32.EXE" << Kind::Program
-                                           << "/Programmi/Strumenti/MSINFO32.EXE";
-        QTest::newRow("name a shell would split") << "C:\\Programmi\\x; touch pwned" << Kind::Program
-                                                  << "/Programmi/x; touch pwned";
-        QTest::newRow("document") << "C:\\Programmi\\leggimi.txt" << Kind::Document << "/Programmi/leggimi.txt";
+        QTest::newRow("doubled backslash") << "C:\\Programmi\\Strumenti\\\\MSINFO32.EXE"
+                                           << Kind::Program << "/Programmi/Strumenti/MSINFO32.EXE";
+        QTest::newRow("name a shell would split")
+            << "C:\\Programmi\\x; touch pwned" << Kind::Program << "/Programmi/x; touch pwned";
+        QTest::newRow("document") << "C:\\Programmi\\leggimi.txt" << Kind::Document
+                                  << "/Programmi/leggimi.txt";
         QTest::newRow("missing file") << "C:\\Programmi\\nessuno.exe" << Kind::Nothing << "";
     }
 
@@ -97,16 +103,19 @@ private Q_SLOTS:
         if (kind == Kind::Program)
             QCOMPARE(QDir::cleanPath(resolved.program), QDir::cleanPath(root.path() + where));
         if (kind == Kind::Document)
-            QCOMPARE(QDir::cleanPath(resolved.url.toLocalFile()), QDir::cleanPath(root.path() + where));
+            QCOMPARE(QDir::cleanPath(resolved.url.toLocalFile()),
+                     QDir::cleanPath(root.path() + where));
     }
 
     // Names as bytes ("%xx"): "%FF%FE" is no text, and a backslash is part of a name.
     void resolveFile_data()
     {
-        QTest::addColumn<QByteArray>("file");   // below the drive root
+        QTest::addColumn<QByteArray>("file");  // below the drive root
         QTest::addColumn<Kind>("kind");
-        QTest::newRow("program in a directory whose name is no text") << QByteArray("Programmi/%FF%FE/run") << Kind::Program;
-        QTest::newRow("program in a directory named with a backslash") << QByteArray("Programmi/sub\\dir/run") << Kind::Program;
+        QTest::newRow("program in a directory whose name is no text")
+            << QByteArray("Programmi/%FF%FE/run") << Kind::Program;
+        QTest::newRow("program in a directory named with a backslash")
+            << QByteArray("Programmi/sub\\dir/run") << Kind::Program;
         QTest::newRow("document") << QByteArray("Programmi/%FF%FE/leggimi") << Kind::Document;
         QTest::newRow("missing") << QByteArray("Programmi/%FF%FE/nessuno") << Kind::Nothing;
     }
@@ -131,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QFile::decodeName(mark)) || ::unlink(mark.constData()) == 0);
         QVERIFY(rt::native::StartProgram(program));
         QTRY_VERIFY(::access(mark.constData(), F_OK) == 0);
-        QVERIFY(!rt::native::StartProgram(native("Programmi/%FF%FE/leggimi")));   // not executable
+        QVERIFY(!rt::native::StartProgram(native("Programmi/%FF%FE/leggimi")));  // not executable
         QVERIFY(!rt::native::StartProgram(native("Programmi/%FF%FE/nessuno")));
     }
 };

@@ -20,10 +20,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("set");
         QTest::addColumn<QString>("handlerWrites");
         QTest::addColumn<int>("changes");
-        QTest::newRow("new text, no write-back") << "" << "12" << "" << 1;
-        QTest::newRow("same text, no write-back") << "12" << "12" << "" << 1;
-        QTest::newRow("write-back of the same text") << "" << "1234" << "1234" << 2;
-        QTest::newRow("write-back of another text") << "" << "1234" << "1.234" << 2;
+        QTest::newRow("new text, no write-back") << ""
+                                                 << "12"
+                                                 << "" << 1;
+        QTest::newRow("same text, no write-back") << "12"
+                                                  << "12"
+                                                  << "" << 1;
+        QTest::newRow("write-back of the same text") << ""
+                                                     << "1234"
+                                                     << "1234" << 2;
+        QTest::newRow("write-back of another text") << ""
+                                                    << "1234"
+                                                    << "1.234" << 2;
     }
 
     void changeOncePerSetting()
@@ -39,7 +47,7 @@ private Q_SLOTS:
         connect(&box, &rt::TextBox::Change, this, [&] {
             ++raised;
             if (!handlerWrites.isEmpty() && !writing) {
-                writing = true;   // the guard a change handler keeps against its own write
+                writing = true;  // the guard a change handler keeps against its own write
                 box.SetText(handlerWrites);
                 writing = false;
             }
@@ -66,21 +74,44 @@ private Q_SLOTS:
         const QPoint end(-1, 0);
         const QPoint none(0, 0);
         const QString no;
-        QTest::newRow("typed, fits") << "1234" << end << "type" << "5" << none << "12345" << no << 1;
-        QTest::newRow("typed into a full box: dropped") << "12345" << end << "type" << "6" << none << "12345" << no << 0;
-        QTest::newRow("typed over a selection of a full box") << "12345" << QPoint(4, 1) << "type" << "9" << none << "12349" << no << 1;
-        QTest::newRow("commit fits") << "12" << end << "ime" << "345" << none << "12345" << no << 1;
-        QTest::newRow("commit too long: refused whole") << "12" << end << "ime" << "3456" << none << "12" << "123456" << 0;
-        QTest::newRow("commit over the selection") << "12345" << QPoint(1, 2) << "ime" << "ab" << none << "1ab45" << no << 1;
-        QTest::newRow("commit over a selection, too long") << "12345" << QPoint(1, 2) << "ime" << "abc" << none << "12345" << "1abc45" << 0;
-        QTest::newRow("commit replacing before the caret") << "1234" << end << "ime" << "xyz" << QPoint(-2, 2) << "12xyz" << no << 1;
-        QTest::newRow("commit replacing, too long") << "1234" << end << "ime" << "xyz" << QPoint(-1, 1) << "1234" << "123xyz" << 0;
-        QTest::newRow("composition only") << "12" << end << "preedit" << "345678" << none << "12" << no << 0;
-        QTest::newRow("accessibility text fits") << "12" << end << "a11y" << "abc" << none << "abc" << no << 1;
-        QTest::newRow("accessibility text too long: refused whole") << "12" << end << "a11y" << "123456" << none << "12" << "123456" << 0;
-        QTest::newRow("accessibility insert too long") << "12" << end << "a11y-insert" << "3456" << none << "12" << "123456" << 0;
-        QTest::newRow("paste too long") << "12" << end << "paste" << "3456" << none << "12" << "123456" << 0;
-        QTest::newRow("program's own text: not limited") << "12" << end << "program" << "1234567" << none << "1234567" << no << 1;
+        QTest::newRow("typed, fits") << "1234" << end << "type"
+                                     << "5" << none << "12345" << no << 1;
+        QTest::newRow("typed into a full box: dropped") << "12345" << end << "type"
+                                                        << "6" << none << "12345" << no << 0;
+        QTest::newRow("typed over a selection of a full box") << "12345" << QPoint(4, 1) << "type"
+                                                              << "9" << none << "12349" << no << 1;
+        QTest::newRow("commit fits") << "12" << end << "ime"
+                                     << "345" << none << "12345" << no << 1;
+        QTest::newRow("commit too long: refused whole") << "12" << end << "ime"
+                                                        << "3456" << none << "12"
+                                                        << "123456" << 0;
+        QTest::newRow("commit over the selection") << "12345" << QPoint(1, 2) << "ime"
+                                                   << "ab" << none << "1ab45" << no << 1;
+        QTest::newRow("commit over a selection, too long") << "12345" << QPoint(1, 2) << "ime"
+                                                           << "abc" << none << "12345"
+                                                           << "1abc45" << 0;
+        QTest::newRow("commit replacing before the caret")
+            << "1234" << end << "ime"
+            << "xyz" << QPoint(-2, 2) << "12xyz" << no << 1;
+        QTest::newRow("commit replacing, too long") << "1234" << end << "ime"
+                                                    << "xyz" << QPoint(-1, 1) << "1234"
+                                                    << "123xyz" << 0;
+        QTest::newRow("composition only") << "12" << end << "preedit"
+                                          << "345678" << none << "12" << no << 0;
+        QTest::newRow("accessibility text fits") << "12" << end << "a11y"
+                                                 << "abc" << none << "abc" << no << 1;
+        QTest::newRow("accessibility text too long: refused whole") << "12" << end << "a11y"
+                                                                    << "123456" << none << "12"
+                                                                    << "123456" << 0;
+        QTest::newRow("accessibility insert too long") << "12" << end << "a11y-insert"
+                                                       << "3456" << none << "12"
+                                                       << "123456" << 0;
+        QTest::newRow("paste too long") << "12" << end << "paste"
+                                        << "3456" << none << "12"
+                                        << "123456" << 0;
+        QTest::newRow("program's own text: not limited")
+            << "12" << end << "program"
+            << "1234567" << none << "1234567" << no << 1;
     }
 
     void wholeTextFromAnyPath()
@@ -128,7 +159,7 @@ private Q_SLOTS:
         }
 
         QCOMPARE(box.Text(), text);
-        QCOMPARE(overflows, overflow.isNull() ? QStringList() : QStringList{overflow});
+        QCOMPARE(overflows, overflow.isNull() ? QStringList() : QStringList { overflow });
         QCOMPARE(raised, changes);
     }
 };

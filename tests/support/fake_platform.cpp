@@ -11,7 +11,8 @@ namespace {
 
 bool isWithin(const rt::native::Path& path, const rt::native::Path& dir)
 {
-    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+        path[dir.size()] == '/';
 }
 
 rt::native::Path withoutTrailingSlash(rt::native::Path path)
@@ -81,7 +82,8 @@ rt::native::DirectoryPtr FileSystem::OpenDirectory(const rt::native::Path& dir)
     return held(real().OpenDirectory(dir), withoutTrailingSlash(dir));
 }
 
-rt::native::DirectoryPtr FileSystem::OpenSubdirectory(rt::native::Directory& parent, const std::string& name)
+rt::native::DirectoryPtr FileSystem::OpenSubdirectory(rt::native::Directory& parent,
+                                                      const std::string& name)
 {
     ++calls.openSubdirectory;
     calls.bytesNamed += static_cast<long long>(name.size());
@@ -98,7 +100,8 @@ std::optional<rt::native::FileId> FileSystem::Identity(rt::native::Directory& di
     return real().Identity(static_cast<Directory&>(dir).inner());
 }
 
-bool FileSystem::ListSubdirectories(rt::native::Directory& dir, std::vector<rt::native::Subdirectory>& entries)
+bool FileSystem::ListSubdirectories(rt::native::Directory& dir,
+                                    std::vector<rt::native::Subdirectory>& entries)
 {
     ++calls.listSubdirectories;
     const bool read = real().ListSubdirectories(static_cast<Directory&>(dir).inner(), entries);

@@ -36,23 +36,26 @@ public:
         long long listSubdirectories = 0;
         long long isNormalFile = 0;
         long long isNormalFileIn = 0;
-        long long entriesListed = 0;   // subdirectories the listings gave
-        long long bytesNamed = 0;      // bytes of the paths and names handed in
+        long long entriesListed = 0;  // subdirectories the listings gave
+        long long bytesNamed = 0;     // bytes of the paths and names handed in
         long long total() const
         {
-            return openDirectory + openSubdirectory + identity + listSubdirectories + isNormalFile + isNormalFileIn;
+            return openDirectory + openSubdirectory + identity + listSubdirectories + isNormalFile +
+                isNormalFileIn;
         }
     };
     Calls calls;
-    int openNow = 0;    // directories held open
+    int openNow = 0;  // directories held open
     int openMost = 0;
     // What every directory opened really is (device and inode).
     std::vector<rt::native::FileId> openedIds;
 
     rt::native::DirectoryPtr OpenDirectory(const rt::native::Path& dir) override;
-    rt::native::DirectoryPtr OpenSubdirectory(rt::native::Directory& parent, const std::string& name) override;
+    rt::native::DirectoryPtr OpenSubdirectory(rt::native::Directory& parent,
+                                              const std::string& name) override;
     std::optional<rt::native::FileId> Identity(rt::native::Directory& dir) override;
-    bool ListSubdirectories(rt::native::Directory& dir, std::vector<rt::native::Subdirectory>& entries) override;
+    bool ListSubdirectories(rt::native::Directory& dir,
+                            std::vector<rt::native::Subdirectory>& entries) override;
     bool IsNormalFile(const rt::native::Path& path) override;
     bool IsNormalFileIn(rt::native::Directory& dir, const std::string& name) override;
 
@@ -73,21 +76,24 @@ public:
     MemoryRegistry registry;
     fake::FileSystem fileSystem;
     rt::native::Path driveRoot = "/";
-    QList<QPair<WId, QString>> launched;      // owner and target of each shell launch
+    QList<QPair<WId, QString>> launched;          // owner and target of each shell launch
     std::vector<rt::native::Path> launchedFiles;  // the native file of each launch of a found file
-    QStringList messages;                     // prompts of the message boxes
-    QList<QWidget*> messageOwners;            // and their owners
-    long long yields = 0;                     // calls of DoEvents
+    QStringList messages;                         // prompts of the message boxes
+    QList<QWidget*> messageOwners;                // and their owners
+    long long yields = 0;                         // calls of DoEvents
 
     QStringList LaunchedTargets() const;
 
     rt::native::Registry& Registry() override { return registry; }
     rt::native::FileSystem& FileSystem() override { return fileSystem; }
     rt::native::Path DriveRoot() override { return driveRoot; }
-    void ShellExecute(WId owner, const QString& target) override { launched.append({owner, target}); }
+    void ShellExecute(WId owner, const QString& target) override
+    {
+        launched.append({ owner, target });
+    }
     void ShellExecuteFile(WId owner, const QString& target, const rt::native::Path& file) override
     {
-        launched.append({owner, target});
+        launched.append({ owner, target });
         launchedFiles.push_back(file);
     }
     void MsgBox(QWidget* owner, const QString& prompt) override

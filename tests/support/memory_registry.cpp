@@ -11,7 +11,8 @@ using namespace rt::native;
 
 std::string lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -30,22 +31,25 @@ std::string keyPath(const std::string& subKey)
 
 MemoryRegistry::Key& MemoryRegistry::keyAt(HKey root, const std::string& subKey)
 {
-    return keys_[{root, keyPath(subKey)}];
+    return keys_[{ root, keyPath(subKey) }];
 }
 
-void MemoryRegistry::SetValue(HKey root, const std::string& subKey, const std::string& valueName, std::uint32_t type, std::vector<unsigned char> bytes)
+void MemoryRegistry::SetValue(HKey root, const std::string& subKey, const std::string& valueName,
+                              std::uint32_t type, std::vector<unsigned char> bytes)
 {
-    keyAt(root, subKey).values[lower(valueName)] = Value{type, std::move(bytes)};
+    keyAt(root, subKey).values[lower(valueName)] = Value { type, std::move(bytes) };
 }
 
-void MemoryRegistry::SetString(HKey root, const std::string& subKey, const std::string& valueName, const std::string& text)
+void MemoryRegistry::SetString(HKey root, const std::string& subKey, const std::string& valueName,
+                               const std::string& text)
 {
     std::vector<unsigned char> bytes(text.begin(), text.end());
     bytes.push_back(0);
     SetValue(root, subKey, valueName, RegSz, std::move(bytes));
 }
 
-void MemoryRegistry::SetDword(HKey root, const std::string& subKey, const std::string& valueName, std::uint32_t value)
+void MemoryRegistry::SetDword(HKey root, const std::string& subKey, const std::string& valueName,
+                              std::uint32_t value)
 {
     std::vector<unsigned char> bytes(4);
     for (int i = 0; i < 4; ++i)
@@ -60,12 +64,13 @@ void MemoryRegistry::RefuseRights(HKey root, const std::string& subKey, std::uin
     keyAt(root, subKey).refused |= rights;
 }
 
-long MemoryRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t /*options*/, std::uint32_t samDesired, HKey* result)
+long MemoryRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t /*options*/,
+                                   std::uint32_t samDesired, HKey* result)
 {
     if (!result)
         return RegInvalidParameter;  // invalid parameter
     *result = 0;
-    const auto it = keys_.find({root, keyPath(subKey ? subKey : "")});
+    const auto it = keys_.find({ root, keyPath(subKey ? subKey : "") });
     if (it == keys_.end())
         return RegNotFound;
     if (samDesired & it->second.refused)
@@ -77,7 +82,8 @@ long MemoryRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t 
     return RegSuccess;
 }
 
-long MemoryRegistry::RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* /*reserved*/, std::uint32_t* type, unsigned char* data, std::uint32_t* size)
+long MemoryRegistry::RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* /*reserved*/,
+                                      std::uint32_t* type, unsigned char* data, std::uint32_t* size)
 {
     const auto h = handles_.find(key);
     if (h == handles_.end())

@@ -18,10 +18,13 @@ using rt::native::HKey;
 
 class MemoryRegistry : public rt::native::Registry {
 public:
-    void SetValue(HKey root, const std::string& subKey, const std::string& valueName, std::uint32_t type, std::vector<unsigned char> bytes);
+    void SetValue(HKey root, const std::string& subKey, const std::string& valueName,
+                  std::uint32_t type, std::vector<unsigned char> bytes);
     // A REG_SZ with its final zero, as RegSetValueExA stores it.
-    void SetString(HKey root, const std::string& subKey, const std::string& valueName, const std::string& text);
-    void SetDword(HKey root, const std::string& subKey, const std::string& valueName, std::uint32_t value);
+    void SetString(HKey root, const std::string& subKey, const std::string& valueName,
+                   const std::string& text);
+    void SetDword(HKey root, const std::string& subKey, const std::string& valueName,
+                  std::uint32_t value);
     // A key without values.
     void AddKey(HKey root, const std::string& subKey);
     // Opening the key with any of these rights fails with access denied.
@@ -32,8 +35,10 @@ public:
     // Keys opened and not yet closed.
     int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
-    long RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired, HKey* result) override;
-    long RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
+    long RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t options,
+                       std::uint32_t samDesired, HKey* result) override;
+    long RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* reserved,
+                          std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
     long RegCloseKey(HKey key) override;
 
 private:

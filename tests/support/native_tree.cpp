@@ -31,7 +31,7 @@ bool clearFiles(int fd, std::vector<std::string>& directories)
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        struct stat st {};
+        struct stat st { };
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
             directories.push_back(name);
         else
@@ -77,10 +77,11 @@ bool RemoveTree(const std::string& dir)
 {
     int fd = ::open(dir.c_str(), DirFlags);
     if (fd < 0)
-        return errno == ENOENT || (errno == ENOTDIR || errno == ELOOP ? ::unlink(dir.c_str()) == 0 : false);
+        return errno == ENOENT ||
+            (errno == ENOTDIR || errno == ELOOP ? ::unlink(dir.c_str()) == 0 : false);
     bool ok = true;
-    std::vector<std::vector<std::string>> pending(1);   // per level: directories still to remove
-    std::vector<std::string> path;                      // names from dir down to fd
+    std::vector<std::vector<std::string>> pending(1);  // per level: directories still to remove
+    std::vector<std::string> path;                     // names from dir down to fd
     ok = clearFiles(fd, pending.back()) && ok;
     while (fd >= 0) {
         std::vector<std::string>& left = pending.back();

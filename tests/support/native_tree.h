@@ -11,7 +11,8 @@ namespace fake {
 // `depth` nested directories each called `name` below dir, made relative to
 // the one above so the chain may pass PATH_MAX; `file`, when not empty, is
 // an empty file made at the bottom. True when all of it was made.
-bool MakeChain(const std::string& dir, const std::string& name, int depth, const std::string& file = {});
+bool MakeChain(const std::string& dir, const std::string& name, int depth,
+               const std::string& file = {});
 
 // Removes dir and everything below it, however deep; links are removed,
 // never followed. True when nothing is left.

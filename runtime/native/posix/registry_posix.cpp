@@ -20,15 +20,20 @@ std::string keyName(const char* text)
         name.pop_back();
     while (!name.empty() && name.front() == '\\')
         name.erase(name.begin());
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
 }
 
 }  // namespace
 
-SysInfoRegistry::SysInfoRegistry(std::function<std::string()> find) : find_(std::move(find)) {}
+SysInfoRegistry::SysInfoRegistry(std::function<std::string()> find)
+    : find_(std::move(find))
+{
+}
 
-long SysInfoRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t, std::uint32_t, HKey* result)
+long SysInfoRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t, std::uint32_t,
+                                    HKey* result)
 {
     if (!result)
         return RegInvalidParameter;
@@ -46,7 +51,9 @@ long SysInfoRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t
 
 // As advapi32 does: the size counts the final zero; no buffer asks for the
 // size only; a buffer too small gets nothing and learns the size needed.
-long SysInfoRegistry::RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type, unsigned char* data, std::uint32_t* size)
+long SysInfoRegistry::RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* reserved,
+                                       std::uint32_t* type, unsigned char* data,
+                                       std::uint32_t* size)
 {
     const auto it = open_.find(key);
     if (it == open_.end())
@@ -80,7 +87,9 @@ Registry& SystemSysInfoRegistry()
 {
     static SysInfoRegistry registry([] {
         const char* path = std::getenv("PATH");
-        return FindProgram(std::vector<std::string>(std::begin(SysInfoPrograms), std::end(SysInfoPrograms)), path ? path : "");
+        return FindProgram(
+            std::vector<std::string>(std::begin(SysInfoPrograms), std::end(SysInfoPrograms)),
+            path ? path : "");
     });
     return registry;
 }

@@ -18,15 +18,17 @@ inline constexpr char SysInfoKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"
 inline constexpr char SysInfoValue[] = "PATH";
 
 // The system-information programs of Linux desktops, the preferred first.
-inline constexpr const char* SysInfoPrograms[] = {"kinfocenter", "hardinfo2", "hardinfo"};
+inline constexpr const char* SysInfoPrograms[] = { "kinfocenter", "hardinfo2", "hardinfo" };
 
 class SysInfoRegistry final : public Registry {
 public:
     // `find` gives the program's full path, or the empty text for none.
     explicit SysInfoRegistry(std::function<std::string()> find);
 
-    long RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t options, std::uint32_t samDesired, HKey* result) override;
-    long RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* reserved, std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
+    long RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t options,
+                       std::uint32_t samDesired, HKey* result) override;
+    long RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* reserved,
+                          std::uint32_t* type, unsigned char* data, std::uint32_t* size) override;
     long RegCloseKey(HKey key) override;
 
 private:

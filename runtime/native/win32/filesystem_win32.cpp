@@ -14,7 +14,8 @@ std::string FindNormalFile(const std::string& path)
     const HANDLE h = ::FindFirstFileA(path.c_str(), &found);
     if (h == INVALID_HANDLE_VALUE)
         return {};
-    constexpr DWORD notNormal = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    constexpr DWORD notNormal =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     std::string name;
     do {
         if ((found.dwFileAttributes & notNormal) == 0) {
@@ -28,12 +29,16 @@ std::string FindNormalFile(const std::string& path)
 
 namespace {
 
-Path withSeparator(const Path& dir) { return !dir.empty() && dir.back() == '\\' ? dir : dir + '\\'; }
+Path withSeparator(const Path& dir)
+{
+    return !dir.empty() && dir.back() == '\\' ? dir : dir + '\\';
+}
 
 std::optional<FileId> identityOf(const Path& path)
 {
-    const HANDLE h = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
@@ -41,7 +46,8 @@ std::optional<FileId> identityOf(const Path& path)
     ::CloseHandle(h);
     if (!ok)
         return std::nullopt;
-    return FileId{info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return FileId { info.dwVolumeSerialNumber,
+                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow };
 }
 
 bool isReadableDirectory(const Path& dir)
@@ -116,7 +122,7 @@ public:
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
                 continue;
             if (const auto id = identityOf(prefix + name))
-                entries.push_back({name, *id});
+                entries.push_back({ name, *id });
         } while (::FindNextFileA(h, &found));
         ::FindClose(h);
         return true;

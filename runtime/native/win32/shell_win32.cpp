@@ -1,13 +1,14 @@
 #include "runtime/native/win32/shell_win32.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace rt::native::win32 {
 
 std::intptr_t ShellOpen(std::uintptr_t owner, const char* target)
 {
-    const HINSTANCE rc = ::ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr, target, nullptr, "c:\\", SW_SHOWNORMAL);
+    const HINSTANCE rc = ::ShellExecuteA(reinterpret_cast<HWND>(owner), nullptr, target, nullptr,
+                                         "c:\\", SW_SHOWNORMAL);
     return reinterpret_cast<std::intptr_t>(rc);
 }
 

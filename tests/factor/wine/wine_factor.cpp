@@ -51,7 +51,9 @@ int main()
     int small = 0;
     for (std::uint64_t n = 0; n < 200000; ++n)
         small += factorsOf(n) == kelvaro::test::ReferenceFactors(n) ? 1 : 0;
-    check(small == 200000, "summary: every n below 200000 as trial division gives it (" + std::to_string(small) + ")");
+    check(small == 200000,
+          "summary: every n below 200000 as trial division gives it (" + std::to_string(small) +
+              ")");
 
     // 64-bit semiprimes of two 32-bit primes: the elliptic-curve and rho paths.
     const Numbers primes = primesBelow2To32(40);
@@ -60,17 +62,23 @@ int main()
         for (std::size_t j = i; j < primes.size(); j += 3) {
             const std::uint64_t p = primes[j], q = primes[i];  // p <= q
             ++tried;
-            const bool ok = factorsOf(p * q) == Numbers{p, q};
+            const bool ok = factorsOf(p * q) == Numbers { p, q };
             semiprimes += ok ? 1 : 0;
             check(ok, std::to_string(p) + " * " + std::to_string(q));
         }
     }
-    check(semiprimes == tried, "summary: " + std::to_string(semiprimes) + " of " + std::to_string(tried) + " 64-bit semiprimes split");
+    check(semiprimes == tried,
+          "summary: " + std::to_string(semiprimes) + " of " + std::to_string(tried) +
+              " 64-bit semiprimes split");
 
     // Primes near the top of the range and the lists ESEGUI shows.
-    check(factorsOf(18446744073709551557ull) == Numbers{18446744073709551557ull}, "summary: largest 64-bit prime");
-    check(kelvaro::FactorEntries(18446744073709551615ull).Joined() == "3*5*17*257*641*65537*6700417", "summary: 2^64 - 1");
-    check(kelvaro::FactorEntries(9999999999999999ull).Joined() == "3^2*11*17*73*101*137*5882353", "summary: 9999999999999999");
+    check(factorsOf(18446744073709551557ull) == Numbers { 18446744073709551557ull },
+          "summary: largest 64-bit prime");
+    check(kelvaro::FactorEntries(18446744073709551615ull).Joined() ==
+              "3*5*17*257*641*65537*6700417",
+          "summary: 2^64 - 1");
+    check(kelvaro::FactorEntries(9999999999999999ull).Joined() == "3^2*11*17*73*101*137*5882353",
+          "summary: 9999999999999999");
     check(kelvaro::FactorEntries(360).Joined() == "2^3*3^2*5", "summary: 360");
     check(kelvaro::FactorEntries(9223372036854775808ull).Joined() == "2^63", "summary: 2^63");
 

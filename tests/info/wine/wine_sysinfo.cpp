@@ -3,8 +3,8 @@
 // look-up, ShellExecuteA, and the Qt-free reader and launcher on top of them.
 // Prints one line per check and exits with the number of failed checks.
 
-#include "info/sysinfo/registry_reader.h"
 #include "info/sysinfo/launcher.h"
+#include "info/sysinfo/registry_reader.h"
 #include "runtime/native/registry.h"
 #include "runtime/native/win32/filesystem_win32.h"
 #include "runtime/native/win32/registry_win32.h"
@@ -30,7 +30,8 @@ void check(bool ok, const std::string& what)
 // Forwards to advapi32 and counts what the reader opens and closes.
 class CountingRegistry final : public rt::native::Registry {
 public:
-    long RegOpenKeyExA(rt::native::HKey root, const char* subKey, std::uint32_t options, std::uint32_t sam, rt::native::HKey* result) override
+    long RegOpenKeyExA(rt::native::HKey root, const char* subKey, std::uint32_t options,
+                       std::uint32_t sam, rt::native::HKey* result) override
     {
         const long rc = real.RegOpenKeyExA(root, subKey, options, sam, result);
         if (rc == 0)
@@ -38,7 +39,8 @@ public:
         lastSam = sam;
         return rc;
     }
-    long RegQueryValueExA(rt::native::HKey key, const char* name, std::uint32_t* reserved, std::uint32_t* type, unsigned char* data, std::uint32_t* size) override
+    long RegQueryValueExA(rt::native::HKey key, const char* name, std::uint32_t* reserved,
+                          std::uint32_t* type, unsigned char* data, std::uint32_t* size) override
     {
         return real.RegQueryValueExA(key, name, reserved, type, data, size);
     }
@@ -57,14 +59,17 @@ public:
 };
 
 // Test seeding: HKEY_LOCAL_MACHINE is writable under Wine.
-void setValue(const char* key, const char* name, DWORD type, const std::vector<unsigned char>& bytes)
+void setValue(const char* key, const char* name, DWORD type,
+              const std::vector<unsigned char>& bytes)
 {
     HKEY h = nullptr;
-    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) != ERROR_SUCCESS) {
+    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
+                          nullptr) != ERROR_SUCCESS) {
         check(false, std::string("seed key ") + key);
         return;
     }
-    const LONG rc = ::RegSetValueExA(h, name, 0, type, bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size()));
+    const LONG rc = ::RegSetValueExA(h, name, 0, type, bytes.empty() ? nullptr : bytes.data(),
+                                     static_cast<DWORD>(bytes.size()));
     check(rc == ERROR_SUCCESS, std::string("seed ") + key + " " + name);
     ::RegCloseKey(h);
 }
@@ -97,16 +102,20 @@ void readerCase(const char* name, Outcome expected, const std::string& expectedT
     std::string result;
     Outcome got = Outcome::Read;
     try {
-        got = kelvaro::ReadRegistryValue(reg, rt::native::HKeyLocalMachine, Key1, kelvaro::SysInfoValue1, result) ? Outcome::Read : Outcome::Failed;
+        got = kelvaro::ReadRegistryValue(reg, rt::native::HKeyLocalMachine, Key1,
+                                         kelvaro::SysInfoValue1, result)
+            ? Outcome::Read
+            : Outcome::Failed;
     } catch (const kelvaro::RegistryValueError&) {
         got = Outcome::Error;
     }
-    const char* names[] = {"read", "failed", "error"};
+    const char* names[] = { "read", "failed", "error" };
     check(got == expected, std::string("reader ") + name + ": " + names[static_cast<int>(got)]);
     if (expected == Outcome::Read)
         check(result == expectedText, std::string("reader ") + name + " text \"" + result + "\"");
     check(reg.opened == reg.closed, std::string("reader ") + name + ": every opened key closed");
-    check(reg.lastSam == rt::native::KeyRead, std::string("reader ") + name + ": opened with KEY_READ");
+    check(reg.lastSam == rt::native::KeyRead,
+          std::string("reader ") + name + ": opened with KEY_READ");
 }
 
 struct LaunchResult {
@@ -119,7 +128,7 @@ LaunchResult launch()
 {
     CountingRegistry reg;
     LaunchResult r;
-    const kelvaro::SysInfoPlatform platform{
+    const kelvaro::SysInfoPlatform platform {
         [](const std::string& path) { return !rt::native::win32::FindNormalFile(path).empty(); },
         [&r](const std::string& target) { r.launched.push_back(target); },
     };
@@ -129,15 +138,19 @@ LaunchResult launch()
     return r;
 }
 
-void launcherCase(const char* name, const std::vector<std::string>& launched, int failed, int keysOpened)
+void launcherCase(const char* name, const std::vector<std::string>& launched, int failed,
+                  int keysOpened)
 {
     const LaunchResult r = launch();
     std::string got;
     for (const auto& t : r.launched)
         got += "[" + t + "]";
-    check(r.launched == launched, std::string("launcher ") + name + ": launched " + (got.empty() ? "nothing" : got));
-    check(r.failed == failed, std::string("launcher ") + name + ": SysInfoFailed " + std::to_string(r.failed));
-    check(r.keysOpened == keysOpened, std::string("launcher ") + name + ": keys opened " + std::to_string(r.keysOpened));
+    check(r.launched == launched,
+          std::string("launcher ") + name + ": launched " + (got.empty() ? "nothing" : got));
+    check(r.failed == failed,
+          std::string("launcher ") + name + ": SysInfoFailed " + std::to_string(r.failed));
+    check(r.keysOpened == keysOpened,
+          std::string("launcher ") + name + ": keys opened " + std::to_string(r.keysOpened));
 }
 
 }  // namespace
@@ -146,7 +159,7 @@ int main()
 {
     // The script seeded try 1 with "wine reg add" before this program ran.
     readerCase("REG_SZ from reg add", Outcome::Read, "C:\\windows\\system32\\msinfo32.exe");
-    launcherCase("try 1 from reg add", {"C:\\windows\\system32\\msinfo32.exe"}, 0, 1);
+    launcherCase("try 1 from reg add", { "C:\\windows\\system32\\msinfo32.exe" }, 0, 1);
 
     // What advapi32 itself does with the cases the reader depends on. (The
     // 2000 bytes include the final zero: for a REG_SZ stored without one, the
@@ -154,11 +167,14 @@ int main()
     setValue(Key1, "PATH", REG_SZ, text(std::string(1999, 'x'), true));
     {
         HKEY h = nullptr;
-        check(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, Key1, 0, KEY_READ, &h) == ERROR_SUCCESS, "advapi32: open with KEY_READ");
+        check(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, Key1, 0, KEY_READ, &h) == ERROR_SUCCESS,
+              "advapi32: open with KEY_READ");
         std::vector<unsigned char> buffer(1024, 0);
         DWORD size = 1024, type = 0;
         const LONG rc = ::RegQueryValueExA(h, "PATH", nullptr, &type, buffer.data(), &size);
-        check(rc == ERROR_MORE_DATA && size == 2000, "advapi32: 2000 bytes into 1024 gives 234 and the real size (" + std::to_string(rc) + ", " + std::to_string(size) + ")");
+        check(rc == ERROR_MORE_DATA && size == 2000,
+              "advapi32: 2000 bytes into 1024 gives 234 and the real size (" + std::to_string(rc) +
+                  ", " + std::to_string(size) + ")");
         ::RegCloseKey(h);
     }
 
@@ -167,9 +183,9 @@ int main()
     readerCase("REG_SZ", Outcome::Read, "C:\\Tools\\x.exe");
     setValue(Key1, "PATH", REG_SZ, text("C:\\abc", false));
     readerCase("REG_SZ without final zero", Outcome::Read, "C:\\abc");
-    setValue(Key1, "PATH", REG_DWORD, {0x07, 0, 0, 0});
+    setValue(Key1, "PATH", REG_DWORD, { 0x07, 0, 0, 0 });
     readerCase("REG_DWORD 07 00 00 00", Outcome::Read, "7");
-    setValue(Key1, "PATH", REG_DWORD, {0, 0x01, 0, 0});
+    setValue(Key1, "PATH", REG_DWORD, { 0, 0x01, 0, 0 });
     readerCase("REG_DWORD 00 01 00 00", Outcome::Read, "256");
     setValue(Key1, "PATH", REG_EXPAND_SZ, text("%SystemRoot%\\system32\\msinfo32.exe", true));
     readerCase("REG_EXPAND_SZ", Outcome::Read, "");
@@ -182,14 +198,20 @@ int main()
     {
         CountingRegistry reg;
         std::string result = "stale";
-        check(!kelvaro::ReadRegistryValue(reg, rt::native::HKeyLocalMachine, "SOFTWARE\\Kelvaro\\No such key", "PATH", result) && result.empty() && reg.opened == 0,
+        check(!kelvaro::ReadRegistryValue(reg, rt::native::HKeyLocalMachine,
+                                          "SOFTWARE\\Kelvaro\\No such key", "PATH", result) &&
+                  result.empty() && reg.opened == 0,
               "reader missing key: false, empty text, nothing opened");
     }
 
     // The file look-up and the shell call.
-    check(rt::native::win32::FindNormalFile("C:\\windows\\system32\\MSINFO32.EXE") == "msinfo32.exe", "Dir finds msinfo32.exe in system32, whatever the case");
-    check(rt::native::win32::FindNormalFile("C:\\windows\\system32").empty(), "Dir: a directory is no normal file");
-    check(rt::native::win32::FindNormalFile("C:\\nowhere\\MSINFO32.EXE").empty(), "Dir: missing file");
+    check(rt::native::win32::FindNormalFile("C:\\windows\\system32\\MSINFO32.EXE") ==
+              "msinfo32.exe",
+          "Dir finds msinfo32.exe in system32, whatever the case");
+    check(rt::native::win32::FindNormalFile("C:\\windows\\system32").empty(),
+          "Dir: a directory is no normal file");
+    check(rt::native::win32::FindNormalFile("C:\\nowhere\\MSINFO32.EXE").empty(),
+          "Dir: missing file");
     {
         // The directory search's steps: open directories, one name at a time.
         rt::native::FileSystem& fs = rt::native::win32::Win32FileSystem();
@@ -203,16 +225,23 @@ int main()
                 listed = &entry;
         }
         check(listed != nullptr, "the listing holds system32");
-        const rt::native::DirectoryPtr system32 = windows ? fs.OpenSubdirectory(*windows, "system32") : nullptr;
-        check(system32 && listed && fs.Identity(*system32) == listed->id, "system32 opened is what the listing named");
-        check(system32 && fs.IsNormalFileIn(*system32, "MSINFO32.EXE"), "msinfo32.exe is a normal file in system32");
-        check(system32 && !fs.IsNormalFileIn(*system32, "drivers"), "a directory is no normal file");
-        check(windows && !fs.OpenSubdirectory(*windows, "system32\\drivers"), "a name holding a backslash is one name: none such");
+        const rt::native::DirectoryPtr system32 =
+            windows ? fs.OpenSubdirectory(*windows, "system32") : nullptr;
+        check(system32 && listed && fs.Identity(*system32) == listed->id,
+              "system32 opened is what the listing named");
+        check(system32 && fs.IsNormalFileIn(*system32, "MSINFO32.EXE"),
+              "msinfo32.exe is a normal file in system32");
+        check(system32 && !fs.IsNormalFileIn(*system32, "drivers"),
+              "a directory is no normal file");
+        check(windows && !fs.OpenSubdirectory(*windows, "system32\\drivers"),
+              "a name holding a backslash is one name: none such");
         check(windows && !fs.OpenSubdirectory(*windows, ".."), "\"..\" is no name");
         check(!fs.OpenDirectory("C:\\nowhere"), "a missing directory does not open");
     }
     const std::intptr_t shell = rt::native::win32::ShellOpen(0, "C:\\nowhere\\MSINFO32.EXE");
-    check(shell <= 32, "ShellExecuteA of a missing file reports failure (" + std::to_string(shell) + "), which the program ignores");
+    check(shell <= 32,
+          "ShellExecuteA of a missing file reports failure (" + std::to_string(shell) +
+              "), which the program ignores");
 
     // The launcher's two tries over the real registry and file system.
     deleteValue(Key1, "PATH");
@@ -220,20 +249,20 @@ int main()
     setValue(Key2, "OTHER", REG_SZ, text("x", true));  // both keys exist from here on
     launcherCase("both missing", {}, 1, 2);
     setValue(Key1, "PATH", REG_SZ, text("C:\\nowhere\\MSINFO32.EXE", true));
-    launcherCase("try 1 started as read, file missing", {"C:\\nowhere\\MSINFO32.EXE"}, 0, 1);
-    setValue(Key1, "PATH", REG_DWORD, {0x07, 0, 0, 0});
-    launcherCase("try 1 REG_DWORD", {"7"}, 0, 1);
+    launcherCase("try 1 started as read, file missing", { "C:\\nowhere\\MSINFO32.EXE" }, 0, 1);
+    setValue(Key1, "PATH", REG_DWORD, { 0x07, 0, 0, 0 });
+    launcherCase("try 1 REG_DWORD", { "7" }, 0, 1);
     setValue(Key1, "PATH", REG_EXPAND_SZ, text("%SystemRoot%\\system32\\msinfo32.exe", true));
-    launcherCase("try 1 REG_EXPAND_SZ", {""}, 0, 1);
+    launcherCase("try 1 REG_EXPAND_SZ", { "" }, 0, 1);
     setValue(Key2, "MSINFO", REG_SZ, text("C:\\windows\\system32", true));
     setValue(Key1, "PATH", REG_SZ, {});
     launcherCase("try 1 zero-length: failure, no try 2", {}, 1, 1);
     setValue(Key1, "PATH", REG_SZ, text(std::string(1999, 'x'), true));
-    launcherCase("try 1 2000 bytes, try 2 found", {"C:\\windows\\system32\\MSINFO32.EXE"}, 0, 2);
+    launcherCase("try 1 2000 bytes, try 2 found", { "C:\\windows\\system32\\MSINFO32.EXE" }, 0, 2);
     deleteValue(Key1, "PATH");
-    launcherCase("try 2 found", {"C:\\windows\\system32\\MSINFO32.EXE"}, 0, 2);
+    launcherCase("try 2 found", { "C:\\windows\\system32\\MSINFO32.EXE" }, 0, 2);
     setValue(Key2, "MSINFO", REG_SZ, text("C:\\windows\\system32\\", true));
-    launcherCase("try 2 ending in a backslash", {"C:\\windows\\system32\\\\MSINFO32.EXE"}, 0, 2);
+    launcherCase("try 2 ending in a backslash", { "C:\\windows\\system32\\\\MSINFO32.EXE" }, 0, 2);
     setValue(Key2, "MSINFO", REG_SZ, text("C:\\windows", true));
     launcherCase("try 2 without the file", {}, 1, 2);
     setValue(Key2, "MSINFO", REG_SZ, {});
