@@ -1,7 +1,8 @@
 #include "runtime/native/win32/shell_win32.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the types windows.h declares.
+#include <shellapi.h>
 
 namespace rt::native::win32 {
 
