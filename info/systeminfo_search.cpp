@@ -24,8 +24,8 @@ QString withBackslash(const QString& dir)
 
 SystemInfoSearch::SystemInfoSearch(ShellLaunch shellLaunch, QWidget* owner)
     : QObject(owner)
-    , shellLaunch_(std::move(shellLaunch))
-    , owner_(owner)
+    , m_shellLaunch(std::move(shellLaunch))
+    , m_owner(owner)
 {
     connect(&dirHidden, &rt::DirListBox::Change, this, &SystemInfoSearch::dirHidden_Change);
 }
@@ -34,51 +34,51 @@ SystemInfoSearch::~SystemInfoSearch() = default;
 
 void SystemInfoSearch::cancel()
 {
-    if (running_)
-        cancelled_ = true;
+    if (m_running)
+        m_cancelled = true;
 }
 
 void SystemInfoSearch::cmdInfoSys_Click()
 {
     // A press that arrives through the search's own yields would start a
     // second search inside the first.
-    if (running_)
+    if (m_running)
         return;
     struct Running {
         SystemInfoSearch* s;
         ~Running() { s->end(); }
     } running { this };
-    running_ = true;
-    cancelled_ = false;
+    m_running = true;
+    m_cancelled = false;
 
     SysInfoFailed = 0;
-    LaunchSystemInfo(shellLaunch_);
+    LaunchSystemInfo(m_shellLaunch);
     if (SysInfoFailed == 0)
         return;
 
     TargetPath.clear();
-    foundFile_.clear();
+    m_foundFile.clear();
     search();
 
-    if (cancelled_)
+    if (m_cancelled)
         return;
     if (!TargetPath.isEmpty())
-        rt::ShellExecuteFile(owner_ ? owner_->winId() : 0, TargetPath, foundFile_);
+        rt::ShellExecuteFile(m_owner ? m_owner->winId() : 0, TargetPath, m_foundFile);
     else
         rt::MsgBox(QString::fromLatin1(SysInfoFile).toUpper() + QStringLiteral("  NON TROVATO"),
-                   owner_);
+                   m_owner);
 }
 
 void SystemInfoSearch::end()
 {
-    running_ = false;
-    cancelled_ = false;
-    entering_ = false;
-    enteringEntry_ = nullptr;
-    levels_.clear();
-    openCount_ = 0;
-    firstOpen_ = 0;
-    visited_.clear();
+    m_running = false;
+    m_cancelled = false;
+    m_entering = false;
+    m_enteringEntry = nullptr;
+    m_levels.clear();
+    m_openCount = 0;
+    m_firstOpen = 0;
+    m_visited.clear();
 }
 
 // Pre-order, as nested handlers would go: a directory is looked into when its
@@ -87,36 +87,36 @@ void SystemInfoSearch::end()
 // still waiting are set all the same, each change returning at once.
 void SystemInfoSearch::search()
 {
-    levels_.clear();
-    visited_.clear();
-    openCount_ = 0;
-    firstOpen_ = 0;
-    shown_ = SearchRoot;
-    rootLocal_ = rt::Drive::toLocal(SearchRoot);
-    local_ = rootLocal_;
+    m_levels.clear();
+    m_visited.clear();
+    m_openCount = 0;
+    m_firstOpen = 0;
+    m_shown = SearchRoot;
+    m_rootLocal = rt::Drive::toLocal(SearchRoot);
+    m_local = m_rootLocal;
 
-    entering_ = true;
-    fromRoot_ = true;
-    changed_ = false;
-    dirHidden.SetPath(shown_, local_);
+    m_entering = true;
+    m_fromRoot = true;
+    m_changed = false;
+    dirHidden.SetPath(m_shown, m_local);
     // The list showed the root already: setting it raised nothing.
-    if (!changed_)
+    if (!m_changed)
         dirHidden_Change();
-    entering_ = false;
+    m_entering = false;
     rt::DoEvents();
 
-    while (!cancelled_ && !levels_.empty()) {
-        const std::size_t top = levels_.size() - 1;
-        if (levels_[top].next == levels_[top].entries.size()) {
+    while (!m_cancelled && !m_levels.empty()) {
+        const std::size_t top = m_levels.size() - 1;
+        if (m_levels[top].next == m_levels[top].entries.size()) {
             closeLevel(top);
-            levels_.pop_back();
-            firstOpen_ = std::min(firstOpen_, levels_.size());
+            m_levels.pop_back();
+            m_firstOpen = std::min(m_firstOpen, m_levels.size());
             continue;
         }
-        const Entry entry = std::move(levels_[top].entries[levels_[top].next++]);
+        const Entry entry = std::move(m_levels[top].entries[m_levels[top].next++]);
         setPath(top, entry);
         // The last subdirectory is open now: its parent is not needed again.
-        if (levels_[top].next == levels_[top].entries.size())
+        if (m_levels[top].next == m_levels[top].entries.size())
             closeLevel(top);
         rt::DoEvents();
     }
@@ -124,33 +124,33 @@ void SystemInfoSearch::search()
 
 void SystemInfoSearch::setPath(std::size_t level, const Entry& entry)
 {
-    const Level& parent = levels_[level];
-    shown_.truncate(parent.shownLength);
-    shown_ = withBackslash(shown_) + entry.shown;
-    local_.resize(parent.localLength);
-    rt::native::AppendName(local_, entry.name);
+    const Level& parent = m_levels[level];
+    m_shown.truncate(parent.shownLength);
+    m_shown = withBackslash(m_shown) + entry.shown;
+    m_local.resize(parent.localLength);
+    rt::native::AppendName(m_local, entry.name);
 
-    entering_ = true;
-    fromRoot_ = false;
-    enteringLevel_ = level;
-    enteringEntry_ = &entry;
-    changed_ = false;
-    dirHidden.SetPath(shown_, local_);
+    m_entering = true;
+    m_fromRoot = false;
+    m_enteringLevel = level;
+    m_enteringEntry = &entry;
+    m_changed = false;
+    dirHidden.SetPath(m_shown, m_local);
     // Another directory that looks the same can leave the list unchanged.
-    if (!changed_)
+    if (!m_changed)
         dirHidden_Change();
-    entering_ = false;
-    enteringEntry_ = nullptr;
+    m_entering = false;
+    m_enteringEntry = nullptr;
 }
 
 void SystemInfoSearch::dirHidden_Change()
 {
-    changed_ = true;
+    m_changed = true;
     // Path changes made outside the search's own steps are not searches; once
     // the file is found the remaining changes only pass.
-    if (!running_ || cancelled_ || !entering_ || !TargetPath.isEmpty())
+    if (!m_running || m_cancelled || !m_entering || !TargetPath.isEmpty())
         return;
-    entering_ = false;
+    m_entering = false;
     enter();
 }
 
@@ -162,21 +162,21 @@ void SystemInfoSearch::enter()
     rt::native::DirectoryPtr dir;
     std::string name;
     rt::native::FileId id;
-    if (fromRoot_) {
-        dir = fileSystem.OpenDirectory(rootLocal_);
+    if (m_fromRoot) {
+        dir = fileSystem.OpenDirectory(m_rootLocal);
         const auto rootId = dir ? fileSystem.Identity(*dir) : std::nullopt;
         if (!rootId)
             return;
         id = *rootId;
-        visited_.insert(id);
+        m_visited.insert(id);
     } else {
-        name = enteringEntry_->name;
-        id = enteringEntry_->id;
+        name = m_enteringEntry->name;
+        id = m_enteringEntry->id;
         // Each directory once: one reached again, through a link, is known by
         // the identity its listing gave, and costs no more than that.
-        if (!visited_.insert(id).second)
+        if (!m_visited.insert(id).second)
             return;
-        rt::native::Directory* parent = openLevel(enteringLevel_);
+        rt::native::Directory* parent = openLevel(m_enteringLevel);
         if (parent)
             dir = fileSystem.OpenSubdirectory(*parent, name);
         if (!dir)
@@ -184,9 +184,9 @@ void SystemInfoSearch::enter()
     }
 
     if (fileSystem.IsNormalFileIn(*dir, SysInfoFile)) {
-        TargetPath = withBackslash(shown_) + QString::fromLatin1(SysInfoFile);
-        foundFile_ = local_;
-        rt::native::AppendName(foundFile_, SysInfoFile);
+        TargetPath = withBackslash(m_shown) + QString::fromLatin1(SysInfoFile);
+        m_foundFile = m_local;
+        rt::native::AppendName(m_foundFile, SysInfoFile);
         return;
     }
 
@@ -195,7 +195,7 @@ void SystemInfoSearch::enter()
     if (found.empty())
         return;
     pushLevel(std::move(dir), std::move(name), id);
-    Level& level = levels_.back();
+    Level& level = m_levels.back();
     level.entries.reserve(found.size());
     for (rt::native::Subdirectory& subdirectory : found) {
         QString shown = rt::Drive::shownName(subdirectory.name);
@@ -215,10 +215,10 @@ void SystemInfoSearch::pushLevel(rt::native::DirectoryPtr dir, std::string name,
     level.dir = std::move(dir);
     level.name = std::move(name);
     level.id = id;
-    level.shownLength = shown_.size();
-    level.localLength = local_.size();
-    levels_.push_back(std::move(level));
-    ++openCount_;
+    level.shownLength = m_shown.size();
+    level.localLength = m_local.size();
+    m_levels.push_back(std::move(level));
+    ++m_openCount;
     keepToBudget();
 }
 
@@ -226,20 +226,20 @@ void SystemInfoSearch::pushLevel(rt::native::DirectoryPtr dir, std::string name,
 // next needed. The top level, whose subdirectories are being entered, stays.
 void SystemInfoSearch::keepToBudget()
 {
-    while (openCount_ > OpenDirectoryBudget) {
-        while (firstOpen_ < levels_.size() && !levels_[firstOpen_].dir)
-            ++firstOpen_;
-        if (firstOpen_ + 1 >= levels_.size())
+    while (m_openCount > OpenDirectoryBudget) {
+        while (m_firstOpen < m_levels.size() && !m_levels[m_firstOpen].dir)
+            ++m_firstOpen;
+        if (m_firstOpen + 1 >= m_levels.size())
             break;
-        closeLevel(firstOpen_);
+        closeLevel(m_firstOpen);
     }
 }
 
 void SystemInfoSearch::closeLevel(std::size_t level)
 {
-    if (levels_[level].dir) {
-        levels_[level].dir.reset();
-        --openCount_;
+    if (m_levels[level].dir) {
+        m_levels[level].dir.reset();
+        --m_openCount;
     }
 }
 
@@ -249,36 +249,36 @@ void SystemInfoSearch::closeLevel(std::size_t level)
 // still have subdirectories to enter keep theirs.
 rt::native::Directory* SystemInfoSearch::openLevel(std::size_t level)
 {
-    if (levels_[level].dir)
-        return levels_[level].dir.get();
-    if (levels_[level].lost)
+    if (m_levels[level].dir)
+        return m_levels[level].dir.get();
+    if (m_levels[level].lost)
         return nullptr;
     rt::native::FileSystem& fileSystem = rt::CurrentPlatform().FileSystem();
     std::size_t from = level;
-    while (from > 0 && !levels_[from - 1].dir)
+    while (from > 0 && !m_levels[from - 1].dir)
         --from;
     rt::native::DirectoryPtr passed;  // a directory on the way that no level keeps
-    rt::native::Directory* at = from > 0 ? levels_[from - 1].dir.get() : nullptr;
+    rt::native::Directory* at = from > 0 ? m_levels[from - 1].dir.get() : nullptr;
     for (std::size_t k = from; k <= level; ++k) {
-        rt::native::DirectoryPtr next = k == 0 ? fileSystem.OpenDirectory(rootLocal_)
-                                               : fileSystem.OpenSubdirectory(*at, levels_[k].name);
-        if (!next || fileSystem.Identity(*next) != levels_[k].id) {
-            levels_[level].lost =
+        rt::native::DirectoryPtr next = k == 0 ? fileSystem.OpenDirectory(m_rootLocal)
+                                               : fileSystem.OpenSubdirectory(*at, m_levels[k].name);
+        if (!next || fileSystem.Identity(*next) != m_levels[k].id) {
+            m_levels[level].lost =
                 true;  // changed meanwhile: its remaining subdirectories are passed over
             return nullptr;
         }
-        if (k == level || levels_[k].next < levels_[k].entries.size()) {
-            levels_[k].dir = std::move(next);
-            ++openCount_;
-            at = levels_[k].dir.get();
-            firstOpen_ = std::min(firstOpen_, k);
+        if (k == level || m_levels[k].next < m_levels[k].entries.size()) {
+            m_levels[k].dir = std::move(next);
+            ++m_openCount;
+            at = m_levels[k].dir.get();
+            m_firstOpen = std::min(m_firstOpen, k);
             keepToBudget();  // never level k: everything below it would go first
         } else {
             passed = std::move(next);
             at = passed.get();
         }
     }
-    return levels_[level].dir.get();
+    return m_levels[level].dir.get();
 }
 
 }  // namespace kelvaro

@@ -46,7 +46,7 @@ public:
     ~SystemInfoSearch() override;
 
     void cmdInfoSys_Click();
-    bool isSearching() const { return running_; }
+    bool isSearching() const { return m_running; }
     void cancel();
 
     rt::DirListBox dirHidden;
@@ -86,27 +86,27 @@ private:
     void closeLevel(std::size_t level);
     void end();
 
-    ShellLaunch shellLaunch_;
-    QPointer<QWidget> owner_;
-    bool running_ = false;
-    bool cancelled_ = false;
+    ShellLaunch m_shellLaunch;
+    QPointer<QWidget> m_owner;
+    bool m_running = false;
+    bool m_cancelled = false;
 
     // The directory whose path is being set: the level it is listed in
     // (none for the root) and its entry there.
-    bool entering_ = false;
-    bool changed_ = false;
-    bool fromRoot_ = true;
-    std::size_t enteringLevel_ = 0;
-    const Entry* enteringEntry_ = nullptr;
+    bool m_entering = false;
+    bool m_changed = false;
+    bool m_fromRoot = true;
+    std::size_t m_enteringLevel = 0;
+    const Entry* m_enteringEntry = nullptr;
 
-    QString shown_;           // the directory being set, in the Windows form
-    rt::native::Path local_;  // and natively
-    rt::native::Path rootLocal_;
-    rt::native::Path foundFile_;  // natively, what TargetPath names
-    std::vector<Level> levels_;
-    std::size_t openCount_ = 0;
-    std::size_t firstOpen_ = 0;  // no level below it holds its directory open
-    std::set<rt::native::FileId> visited_;
+    QString m_shown;           // the directory being set, in the Windows form
+    rt::native::Path m_local;  // and natively
+    rt::native::Path m_rootLocal;
+    rt::native::Path m_foundFile;  // natively, what TargetPath names
+    std::vector<Level> m_levels;
+    std::size_t m_openCount = 0;
+    std::size_t m_firstOpen = 0;  // no level below it holds its directory open
+    std::set<rt::native::FileId> m_visited;
 };
 
 }  // namespace kelvaro

@@ -23,20 +23,20 @@ QString normalized(QString path)
 
 DirListBox::DirListBox(QObject* parent)
     : QObject(parent)
-    , path_(QStringLiteral("C:\\"))
-    , local_(Drive::toLocal(path_))
+    , m_path(QStringLiteral("C:\\"))
+    , m_local(Drive::toLocal(m_path))
 {
 }
 
-QString DirListBox::Path() const { return path_; }
+QString DirListBox::Path() const { return m_path; }
 
 void DirListBox::SetPath(const QString& path)
 {
-    if (loaded_) {
+    if (m_loaded) {
         // As given: a name may itself end in a backslash.
-        const qsizetype i = entries_.indexOf(path);
+        const qsizetype i = m_entries.indexOf(path);
         if (i >= 0) {
-            const std::string local = entryLocals_[static_cast<std::size_t>(i)];
+            const std::string local = m_entryLocals[static_cast<std::size_t>(i)];
             SetPath(path, local);
             return;
         }
@@ -47,29 +47,29 @@ void DirListBox::SetPath(const QString& path)
 
 void DirListBox::SetPath(const QString& shown, const std::string& local)
 {
-    if (shown == path_ && local == local_)
+    if (shown == m_path && local == m_local)
         return;
-    path_ = shown;
-    local_ = local;
-    loaded_ = false;
-    entries_.clear();
-    entryLocals_.clear();
+    m_path = shown;
+    m_local = local;
+    m_loaded = false;
+    m_entries.clear();
+    m_entryLocals.clear();
     Q_EMIT Change();
 }
 
 int DirListBox::ListCount() const
 {
     load();
-    return static_cast<int>(entries_.size());
+    return static_cast<int>(m_entries.size());
 }
 
 QString DirListBox::List(int i) const
 {
     load();
-    return i >= 0 && i < entries_.size() ? entries_.at(i) : QString();
+    return i >= 0 && i < m_entries.size() ? m_entries.at(i) : QString();
 }
 
-void DirListBox::Refresh() { loaded_ = false; }
+void DirListBox::Refresh() { m_loaded = false; }
 
 bool DirListBox::ListsBefore(const QString& a, const QString& b)
 {
@@ -78,15 +78,15 @@ bool DirListBox::ListsBefore(const QString& a, const QString& b)
 
 void DirListBox::load() const
 {
-    if (loaded_)
+    if (m_loaded)
         return;
-    loaded_ = true;
-    entries_.clear();
-    entryLocals_.clear();
+    m_loaded = true;
+    m_entries.clear();
+    m_entryLocals.clear();
     // A missing or unreadable directory simply has no entries.
     native::FileSystem& fileSystem = CurrentPlatform().FileSystem();
     std::vector<native::Subdirectory> found;
-    if (const native::DirectoryPtr dir = fileSystem.OpenDirectory(local_))
+    if (const native::DirectoryPtr dir = fileSystem.OpenDirectory(m_local))
         fileSystem.ListSubdirectories(*dir, found);
     struct Entry {
         QString shown;
@@ -98,14 +98,14 @@ void DirListBox::load() const
         sorted.push_back({ Drive::shownName(entry.name), &entry.name });
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Entry& a, const Entry& b) { return ListsBefore(a.shown, b.shown); });
-    const QString prefix = path_.endsWith(QLatin1Char('\\')) ? path_ : path_ + QLatin1Char('\\');
-    entries_.reserve(static_cast<qsizetype>(sorted.size()));
-    entryLocals_.reserve(sorted.size());
+    const QString prefix = m_path.endsWith(QLatin1Char('\\')) ? m_path : m_path + QLatin1Char('\\');
+    m_entries.reserve(static_cast<qsizetype>(sorted.size()));
+    m_entryLocals.reserve(sorted.size());
     for (const Entry& entry : sorted) {
-        entries_.append(prefix + entry.shown);
-        native::Path local = local_;
+        m_entries.append(prefix + entry.shown);
+        native::Path local = m_local;
         native::AppendName(local, *entry.name);
-        entryLocals_.push_back(std::move(local));
+        m_entryLocals.push_back(std::move(local));
     }
 }
 

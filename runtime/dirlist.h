@@ -46,11 +46,11 @@ Q_SIGNALS:
 private:
     void load() const;
 
-    QString path_;
-    std::string local_;  // native path (native::Path)
-    mutable QStringList entries_;
-    mutable std::vector<std::string> entryLocals_;  // native path of each entry
-    mutable bool loaded_ = false;
+    QString m_path;
+    std::string m_local;  // native path (native::Path)
+    mutable QStringList m_entries;
+    mutable std::vector<std::string> m_entryLocals;  // native path of each entry
+    mutable bool m_loaded = false;
 };
 
 }  // namespace rt

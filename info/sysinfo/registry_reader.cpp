@@ -9,13 +9,13 @@ namespace {
 class OpenKey {
 public:
     explicit OpenKey(rt::native::Registry& registry)
-        : registry_(registry)
+        : m_registry(registry)
     {
     }
     ~OpenKey()
     {
         if (key != 0)
-            registry_.RegCloseKey(key);
+            m_registry.RegCloseKey(key);
     }
     OpenKey(const OpenKey&) = delete;
     OpenKey& operator=(const OpenKey&) = delete;
@@ -23,7 +23,7 @@ public:
     rt::native::HKey key = 0;
 
 private:
-    rt::native::Registry& registry_;
+    rt::native::Registry& m_registry;
 };
 
 // The bytes of a REG_DWORD, least significant first. A final zero byte has

@@ -45,17 +45,17 @@ constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 class PosixDirectory final : public Directory {
 public:
     explicit PosixDirectory(int fd)
-        : fd_(fd)
+        : m_fd(fd)
     {
     }
-    ~PosixDirectory() override { ::close(fd_); }
+    ~PosixDirectory() override { ::close(m_fd); }
     PosixDirectory(const PosixDirectory&) = delete;
     PosixDirectory& operator=(const PosixDirectory&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return m_fd; }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 int descriptor(Directory& dir)

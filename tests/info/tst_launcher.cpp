@@ -29,7 +29,7 @@ class TestLauncher : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { launched_.clear(); }
+    void init() { m_launched.clear(); }
 
     void tries_data();
     void tries();
@@ -38,10 +38,10 @@ private Q_SLOTS:
 private:
     kelvaro::ShellLaunch recorder()
     {
-        return [this](const QString& target) { launched_ << target; };
+        return [this](const QString& target) { m_launched << target; };
     }
 
-    QStringList launched_;
+    QStringList m_launched;
 };
 
 void TestLauncher::tries_data()
@@ -135,7 +135,7 @@ void TestLauncher::tries()
     kelvaro::SysInfoFailed = static_cast<std::int16_t>(failedBefore);
     kelvaro::LaunchSystemInfo(recorder());
 
-    QCOMPARE(launched_, launched);
+    QCOMPARE(m_launched, launched);
     QCOMPARE(int(kelvaro::SysInfoFailed), failedAfter);
     QCOMPARE(reg.OpenCount(), keysOpened);
     QCOMPARE(reg.OpenHandles(), 0);
@@ -154,7 +154,7 @@ void TestLauncher::programDefaultRegistryFindsNothing()
     kelvaro::LaunchSystemInfo(recorder());
     qputenv("PATH", savedPath);
     QCOMPARE(int(kelvaro::SysInfoFailed), 1);
-    QVERIFY(launched_.isEmpty());
+    QVERIFY(m_launched.isEmpty());
 }
 
 QTEST_MAIN(TestLauncher)

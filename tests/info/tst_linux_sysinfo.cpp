@@ -41,12 +41,12 @@ QString readAll(const QString& path)
 class TestLinuxSysInfo : public QObject {
     Q_OBJECT
 
-    QByteArray savedPath_ = qgetenv("PATH");
+    QByteArray m_savedPath = qgetenv("PATH");
 
 private Q_SLOTS:
     void cleanup()
     {
-        qputenv("PATH", savedPath_);
+        qputenv("PATH", m_savedPath);
         rt::Form::UnloadAll();
     }
 

@@ -64,34 +64,34 @@ private:
         return [](const QString& target) { rt::ShellExecute(0, target); };
     }
 
-    std::unique_ptr<QTemporaryDir> drive_;
-    std::unique_ptr<fake::Platform> platform_;
-    QStringList changes_;
+    std::unique_ptr<QTemporaryDir> m_drive;
+    std::unique_ptr<fake::Platform> m_platform;
+    QStringList m_changes;
 };
 
 void TestSystemInfoSearch::init()
 {
-    drive_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(drive_->isValid());
-    platform_ = std::make_unique<fake::Platform>();
-    platform_->driveRoot = QFile::encodeName(drive_->path()).toStdString();
+    m_drive = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_drive->isValid());
+    m_platform = std::make_unique<fake::Platform>();
+    m_platform->driveRoot = QFile::encodeName(m_drive->path()).toStdString();
     // Both keys exist without values: the launcher opens two keys and fails.
-    platform_->registry.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1);
-    platform_->registry.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2);
-    changes_.clear();
+    m_platform->registry.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1);
+    m_platform->registry.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2);
+    m_changes.clear();
 }
 
 void TestSystemInfoSearch::cleanup()
 {
-    platform_.reset();
+    m_platform.reset();
     // Deeper than a path can name: QTemporaryDir could not remove it.
-    QVERIFY(fake::RemoveTree(QFile::encodeName(drive_->path()).toStdString()));
-    drive_.reset();
+    QVERIFY(fake::RemoveTree(QFile::encodeName(m_drive->path()).toStdString()));
+    m_drive.reset();
 }
 
 rt::native::Path TestSystemInfoSearch::local(const QString& relative) const
 {
-    return (QFile::encodeName(drive_->path()) + '/' +
+    return (QFile::encodeName(m_drive->path()) + '/' +
             QByteArray::fromPercentEncoding(relative.toUtf8()))
         .toStdString();
 }
@@ -133,7 +133,7 @@ bool TestSystemInfoSearch::build(const QStringList& tree)
                 ::symlink(local(parts.at(1)).c_str(), link.c_str()) != 0)
                 return false;
         } else if (what == QLatin1String("x:")) {
-            platform_->fileSystem.unreadable.insert(local(rest));
+            m_platform->fileSystem.unreadable.insert(local(rest));
         }
     }
     return true;
@@ -142,7 +142,7 @@ bool TestSystemInfoSearch::build(const QStringList& tree)
 void TestSystemInfoSearch::recordChanges(SystemInfoSearch& s)
 {
     QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s,
-                     [this, &s] { changes_ << s.dirHidden.Path(); });
+                     [this, &s] { m_changes << s.dirHidden.Path(); });
 }
 
 void TestSystemInfoSearch::search_data()
@@ -224,20 +224,20 @@ void TestSystemInfoSearch::search()
 
     QCOMPARE(int(kelvaro::SysInfoFailed), 1);
     if (found.isEmpty()) {
-        QVERIFY(platform_->LaunchedTargets().isEmpty());
-        QVERIFY(platform_->launchedFiles.empty());
-        QCOMPARE(platform_->messages, QStringList { QStringLiteral("MSINFO32.EXE  NON TROVATO") });
+        QVERIFY(m_platform->LaunchedTargets().isEmpty());
+        QVERIFY(m_platform->launchedFiles.empty());
+        QCOMPARE(m_platform->messages, QStringList { QStringLiteral("MSINFO32.EXE  NON TROVATO") });
     } else {
-        QCOMPARE(platform_->LaunchedTargets(), QStringList { found });
-        QCOMPARE(platform_->launchedFiles, std::vector<rt::native::Path> { local(file) });
-        QVERIFY(platform_->messages.isEmpty());
+        QCOMPARE(m_platform->LaunchedTargets(), QStringList { found });
+        QCOMPARE(m_platform->launchedFiles, std::vector<rt::native::Path> { local(file) });
+        QVERIFY(m_platform->messages.isEmpty());
     }
     QCOMPARE(s.TargetPath, found);
-    QCOMPARE(changes_.size(), changes);
-    QCOMPARE(int(platform_->yields), changes);  // one yield after every directory set
+    QCOMPARE(m_changes.size(), changes);
+    QCOMPARE(int(m_platform->yields), changes);  // one yield after every directory set
     QVERIFY(!s.isSearching());
-    QCOMPARE(platform_->registry.OpenHandles(), 0);
-    QCOMPARE(platform_->fileSystem.openNow, 0);
+    QCOMPARE(m_platform->registry.OpenHandles(), 0);
+    QCOMPARE(m_platform->fileSystem.openNow, 0);
     // Nothing outside the tree was opened but through the link in it.
     const bool viaLink = file.startsWith(QLatin1String("Programmi/L/"));
     const rt::native::Path outside = local(QStringLiteral("outside"));
@@ -245,15 +245,15 @@ void TestSystemInfoSearch::search()
     if (::stat(outside.c_str(), &st) == 0) {
         const rt::native::FileId outsideId { static_cast<std::uint64_t>(st.st_dev),
                                              static_cast<std::uint64_t>(st.st_ino) };
-        const auto& opened = platform_->fileSystem.openedIds;
+        const auto& opened = m_platform->fileSystem.openedIds;
         QCOMPARE(int(std::count(opened.begin(), opened.end(), outsideId)), viaLink ? 1 : 0);
     }
 }
 
 void TestSystemInfoSearch::registryHitMakesNoSearch()
 {
-    platform_->registry.SetString(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1,
-                                  kelvaro::SysInfoValue1, "C:\\Windows\\msinfo32.exe");
+    m_platform->registry.SetString(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1,
+                                   kelvaro::SysInfoValue1, "C:\\Windows\\msinfo32.exe");
     makeFile(QStringLiteral("Programmi/MSINFO32.EXE"));
     SystemInfoSearch s(shell());
     recordChanges(s);
@@ -262,10 +262,10 @@ void TestSystemInfoSearch::registryHitMakesNoSearch()
     s.cmdInfoSys_Click();
 
     QCOMPARE(int(kelvaro::SysInfoFailed), 0);
-    QCOMPARE(platform_->LaunchedTargets(),
+    QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Windows\\msinfo32.exe") });
-    QVERIFY(platform_->messages.isEmpty());
-    QVERIFY(changes_.isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
+    QVERIFY(m_changes.isEmpty());
     QCOMPARE(s.TargetPath, QStringLiteral("kept"));
 }
 
@@ -273,26 +273,26 @@ void TestSystemInfoSearch::registryHitMakesNoSearch()
 // raises nothing, so the search must be started directly.
 void TestSystemInfoSearch::pressAgainWhileListShowsTheRoot()
 {
-    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi"))));
+    QVERIFY(QDir().mkpath(m_drive->filePath(QStringLiteral("Programmi"))));
     SystemInfoSearch s(shell());
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->messages.size(), 1);
+    QCOMPARE(m_platform->messages.size(), 1);
     QCOMPARE(s.dirHidden.Path(), QStringLiteral("C:\\Programmi"));
 
     makeFile(QStringLiteral("Programmi/MSINFO32.EXE"));
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->LaunchedTargets(),
+    QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Programmi\\MSINFO32.EXE") });
-    QCOMPARE(platform_->messages.size(), 1);
+    QCOMPARE(m_platform->messages.size(), 1);
 
     // The list was left elsewhere by a deeper find: the next press sets it back.
-    QFile::remove(drive_->filePath(QStringLiteral("Programmi/MSINFO32.EXE")));
+    QFile::remove(m_drive->filePath(QStringLiteral("Programmi/MSINFO32.EXE")));
     makeFile(QStringLiteral("Programmi/A/MSINFO32.EXE"));
     s.cmdInfoSys_Click();
     QCOMPARE(s.dirHidden.Path(), QStringLiteral("C:\\Programmi\\A"));
-    platform_->launched.clear();
+    m_platform->launched.clear();
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->LaunchedTargets(),
+    QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Programmi\\A\\MSINFO32.EXE") });
 }
 
@@ -306,10 +306,10 @@ void TestSystemInfoSearch::secondPressDuringSearchDoesNothing()
     // Delivered by the search's first yield.
     QTimer::singleShot(0, &s, [&] {
         pressedDuringSearch = s.isSearching();
-        const int before = platform_->registry.OpenCount();
+        const int before = m_platform->registry.OpenCount();
         s.cmdInfoSys_Click();
-        keysOpenedByInnerPress = platform_->registry.OpenCount() - before;
-        launchedAtInnerPress = platform_->LaunchedTargets();
+        keysOpenedByInnerPress = m_platform->registry.OpenCount() - before;
+        launchedAtInnerPress = m_platform->LaunchedTargets();
     });
 
     s.cmdInfoSys_Click();
@@ -317,10 +317,10 @@ void TestSystemInfoSearch::secondPressDuringSearchDoesNothing()
     QVERIFY(pressedDuringSearch);
     QCOMPARE(keysOpenedByInnerPress, 0);  // the inner press did not even run the launcher
     QVERIFY(launchedAtInnerPress.isEmpty());
-    QCOMPARE(platform_->LaunchedTargets(),
+    QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE") });
-    QVERIFY(platform_->messages.isEmpty());
-    QCOMPARE(platform_->registry.OpenCount(), 2);
+    QVERIFY(m_platform->messages.isEmpty());
+    QCOMPARE(m_platform->registry.OpenCount(), 2);
 }
 
 void TestSystemInfoSearch::cancelDuringSearchUnwindsQuietly()
@@ -340,16 +340,16 @@ void TestSystemInfoSearch::cancelDuringSearchUnwindsQuietly()
 
     s.cmdInfoSys_Click();
 
-    QVERIFY(platform_->LaunchedTargets().isEmpty());
-    QVERIFY(platform_->messages.isEmpty());
+    QVERIFY(m_platform->LaunchedTargets().isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
     QVERIFY(!s.isSearching());
     // Programmi, A and A1 were set; after the cancel no further path was.
-    QCOMPARE(changes_.size(), 3);
+    QCOMPARE(m_changes.size(), 3);
     QCOMPARE(s.dirHidden.Path(), QStringLiteral("C:\\Programmi\\A\\A1"));
 
     // Nothing is left over: the next press searches afresh and finds the file.
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->LaunchedTargets(),
+    QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE") });
 }
 
@@ -370,14 +370,14 @@ void TestSystemInfoSearch::directoryReachedAgainIsNotReadAgain()
 
     s.cmdInfoSys_Click();
 
-    QCOMPARE(platform_->messages.size(), 1);
-    QCOMPARE(changes_.size(), 1 + 20 + 20);  // every directory and every link set once
-    QCOMPARE(int(platform_->yields), 1 + 20 + 20);
-    const fake::FileSystem::Calls& calls = platform_->fileSystem.calls;
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_changes.size(), 1 + 20 + 20);  // every directory and every link set once
+    QCOMPARE(int(m_platform->yields), 1 + 20 + 20);
+    const fake::FileSystem::Calls& calls = m_platform->fileSystem.calls;
     QCOMPARE(calls.openDirectory + calls.openSubdirectory, 21LL);
     QCOMPARE(calls.listSubdirectories, 21LL);
     QCOMPARE(calls.entriesListed, 20LL + 20LL);
-    const auto& opened = platform_->fileSystem.openedIds;
+    const auto& opened = m_platform->fileSystem.openedIds;
     QCOMPARE(std::set<rt::native::FileId>(opened.begin(), opened.end()).size(), opened.size());
 }
 
@@ -387,7 +387,7 @@ void TestSystemInfoSearch::directoryReachedAgainIsNotReadAgain()
 void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
 {
     constexpr int depth = 2050;
-    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi"))));
+    QVERIFY(QDir().mkpath(m_drive->filePath(QStringLiteral("Programmi"))));
     QVERIFY(local(QStringLiteral("Programmi")).size() + 2 * depth > 4096);
     QVERIFY(fake::MakeChain(local(QStringLiteral("Programmi")), "d", depth, "MSINFO32.EXE"));
 
@@ -397,8 +397,8 @@ void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
     };
     std::vector<Step> steps;  // once each directory's path is set and the directory entered
     QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
-        const fake::FileSystem::Calls& calls = platform_->fileSystem.calls;
-        steps.push_back({ calls.total(), calls.bytesNamed, platform_->yields });
+        const fake::FileSystem::Calls& calls = m_platform->fileSystem.calls;
+        steps.push_back({ calls.total(), calls.bytesNamed, m_platform->yields });
     });
 
     s.cmdInfoSys_Click();
@@ -415,7 +415,7 @@ void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
         QCOMPARE(cost(level).bytes, cost(1).bytes);
         QCOMPARE(cost(level).yields, 1LL);
     }
-    QVERIFY(platform_->fileSystem.openMost <= 3);
+    QVERIFY(m_platform->fileSystem.openMost <= 3);
 
     QString shown = QStringLiteral("C:\\Programmi");
     rt::native::Path file = local(QStringLiteral("Programmi"));
@@ -424,34 +424,34 @@ void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
         file += "/d";
     }
     QCOMPARE(s.TargetPath, shown + QStringLiteral("\\MSINFO32.EXE"));
-    QCOMPARE(platform_->launchedFiles, std::vector<rt::native::Path> { file + "/MSINFO32.EXE" });
-    QVERIFY(platform_->messages.isEmpty());
+    QCOMPARE(m_platform->launchedFiles, std::vector<rt::native::Path> { file + "/MSINFO32.EXE" });
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 // Closing the window deep in a chain: the search takes no further step.
 void TestSystemInfoSearch::cancelStopsAtOnceInADeepChain()
 {
-    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi"))));
+    QVERIFY(QDir().mkpath(m_drive->filePath(QStringLiteral("Programmi"))));
     QVERIFY(fake::MakeChain(local(QStringLiteral("Programmi")), "d", 500, "MSINFO32.EXE"));
     SystemInfoSearch s(shell());
     recordChanges(s);
     long long callsAtClose = -1;
     QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
-        if (changes_.size() == 100)
+        if (m_changes.size() == 100)
             QTimer::singleShot(0, &s, [&] {
                 s.cancel();
-                callsAtClose = platform_->fileSystem.calls.total();
+                callsAtClose = m_platform->fileSystem.calls.total();
             });
     });
 
     s.cmdInfoSys_Click();
 
-    QCOMPARE(changes_.size(), 100);
-    QCOMPARE(platform_->fileSystem.calls.total(), callsAtClose);
-    QVERIFY(platform_->launched.isEmpty());
-    QVERIFY(platform_->messages.isEmpty());
+    QCOMPARE(m_changes.size(), 100);
+    QCOMPARE(m_platform->fileSystem.calls.total(), callsAtClose);
+    QVERIFY(m_platform->launched.isEmpty());
+    QVERIFY(m_platform->messages.isEmpty());
     QVERIFY(!s.isSearching());
-    QCOMPARE(platform_->fileSystem.openNow, 0);
+    QCOMPARE(m_platform->fileSystem.openNow, 0);
 }
 
 // Every level of a comb has one more subdirectory to enter after the deep
@@ -460,11 +460,11 @@ void TestSystemInfoSearch::cancelStopsAtOnceInADeepChain()
 void TestSystemInfoSearch::deepCombKeepsFewDirectoriesOpen()
 {
     constexpr int depth = 3 * int(SystemInfoSearch::OpenDirectoryBudget);
-    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi"))));
+    QVERIFY(QDir().mkpath(m_drive->filePath(QStringLiteral("Programmi"))));
     QVERIFY(fake::MakeChain(local(QStringLiteral("Programmi")), "d", depth));
     QString level = QStringLiteral("Programmi");
     for (int i = 0; i < depth; ++i) {
-        QVERIFY(QDir().mkpath(drive_->filePath(level + QStringLiteral("/e"))));
+        QVERIFY(QDir().mkpath(m_drive->filePath(level + QStringLiteral("/e"))));
         level += QStringLiteral("/d");
     }
     makeFile(QStringLiteral("Programmi/e/MSINFO32.EXE"));
@@ -474,29 +474,29 @@ void TestSystemInfoSearch::deepCombKeepsFewDirectoriesOpen()
     s.cmdInfoSys_Click();
 
     QCOMPARE(s.TargetPath, QStringLiteral("C:\\Programmi\\e\\MSINFO32.EXE"));
-    QCOMPARE(changes_.size(), 1 + 2 * depth);
-    QVERIFY2(platform_->fileSystem.openMost <= int(SystemInfoSearch::OpenDirectoryBudget) + 2,
-             QByteArray::number(platform_->fileSystem.openMost).constData());
-    QCOMPARE(platform_->fileSystem.openNow, 0);
+    QCOMPARE(m_changes.size(), 1 + 2 * depth);
+    QVERIFY2(m_platform->fileSystem.openMost <= int(SystemInfoSearch::OpenDirectoryBudget) + 2,
+             QByteArray::number(m_platform->fileSystem.openMost).constData());
+    QCOMPARE(m_platform->fileSystem.openNow, 0);
 }
 
 // The message box and the start of the program found belong to the window
 // whose button started the search.
 void TestSystemInfoSearch::messageAndLaunchBelongToTheWindow()
 {
-    QVERIFY(QDir().mkpath(drive_->filePath(QStringLiteral("Programmi/A"))));
+    QVERIFY(QDir().mkpath(m_drive->filePath(QStringLiteral("Programmi/A"))));
     QWidget window;
     SystemInfoSearch s(shell(), &window);
 
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->messages, QStringList { QStringLiteral("MSINFO32.EXE  NON TROVATO") });
-    QCOMPARE(platform_->messageOwners, QList<QWidget*> { &window });
+    QCOMPARE(m_platform->messages, QStringList { QStringLiteral("MSINFO32.EXE  NON TROVATO") });
+    QCOMPARE(m_platform->messageOwners, QList<QWidget*> { &window });
 
     makeFile(QStringLiteral("Programmi/A/MSINFO32.EXE"));
     s.cmdInfoSys_Click();
-    QCOMPARE(platform_->launched.size(), 1);
-    QCOMPARE(platform_->launched[0].first, window.winId());
-    QCOMPARE(platform_->messages.size(), 1);
+    QCOMPARE(m_platform->launched.size(), 1);
+    QCOMPARE(m_platform->launched[0].first, window.winId());
+    QCOMPARE(m_platform->messages.size(), 1);
 }
 
 QTEST_MAIN(TestSystemInfoSearch)

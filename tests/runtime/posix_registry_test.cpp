@@ -53,21 +53,21 @@ public:
     TempTree()
     {
         std::string pattern = (fs::temp_directory_path() / "kelvaro-path-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        m_root = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempTree()
     {
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(m_root, ignored);
     }
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return m_root; }
 
     void add(const Entry& e)
     {
-        const fs::path p = fs::path(root_) / e.path;
+        const fs::path p = fs::path(m_root) / e.path;
         fs::create_directories(p.parent_path());
         switch (e.kind) {
         case Kind::Directory:
@@ -76,8 +76,8 @@ public:
                             fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
             break;
         case Kind::LinkToProgram: {
-            const fs::path target = fs::path(root_) / "real" / p.filename();
-            add({ fs::relative(target, root_).string(), Kind::Program });
+            const fs::path target = fs::path(m_root) / "real" / p.filename();
+            add({ fs::relative(target, m_root).string(), Kind::Program });
             fs::create_symlink(target, p);
             break;
         }
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    std::string root_;
+    std::string m_root;
 };
 
 class ProgramLookup : public testing::TestWithParam<LookupCase> { };

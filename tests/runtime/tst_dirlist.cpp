@@ -27,24 +27,24 @@ private:
     {
         return ::mkdir((root() + '/' + relative).constData(), 0755) == 0;
     }
-    QByteArray root() const { return QFile::encodeName(drive_->path()); }
+    QByteArray root() const { return QFile::encodeName(m_drive->path()); }
 
-    std::unique_ptr<QTemporaryDir> drive_;
-    std::unique_ptr<fake::Platform> platform_;
+    std::unique_ptr<QTemporaryDir> m_drive;
+    std::unique_ptr<fake::Platform> m_platform;
 };
 
 void TestDirList::init()
 {
-    drive_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(drive_->isValid());
-    platform_ = std::make_unique<fake::Platform>();
-    platform_->driveRoot = root().toStdString();
+    m_drive = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_drive->isValid());
+    m_platform = std::make_unique<fake::Platform>();
+    m_platform->driveRoot = root().toStdString();
 }
 
 void TestDirList::cleanup()
 {
-    platform_.reset();
-    drive_.reset();
+    m_platform.reset();
+    m_drive.reset();
 }
 
 void TestDirList::listsSubdirectoriesByName()

@@ -30,23 +30,23 @@ rt::native::FileSystem& real() { return rt::native::SystemFileSystem(); }
 class FileSystem::Directory final : public rt::native::Directory {
 public:
     Directory(FileSystem& owner, rt::native::DirectoryPtr inner, rt::native::Path path)
-        : owner_(owner)
-        , inner_(std::move(inner))
-        , path_(std::move(path))
+        : m_owner(owner)
+        , m_inner(std::move(inner))
+        , m_path(std::move(path))
     {
-        owner_.openMost = std::max(owner_.openMost, ++owner_.openNow);
+        m_owner.openMost = std::max(m_owner.openMost, ++m_owner.openNow);
     }
-    ~Directory() override { --owner_.openNow; }
+    ~Directory() override { --m_owner.openNow; }
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
-    rt::native::Directory& inner() { return *inner_; }
-    const rt::native::Path& path() const { return path_; }
+    rt::native::Directory& inner() { return *m_inner; }
+    const rt::native::Path& path() const { return m_path; }
 
 private:
-    FileSystem& owner_;
-    rt::native::DirectoryPtr inner_;
-    rt::native::Path path_;
+    FileSystem& m_owner;
+    rt::native::DirectoryPtr m_inner;
+    rt::native::Path m_path;
 };
 
 bool FileSystem::isLocked(const rt::native::Path& path) const

@@ -31,7 +31,7 @@ std::string keyPath(const std::string& subKey)
 
 MemoryRegistry::Key& MemoryRegistry::keyAt(HKey root, const std::string& subKey)
 {
-    return keys_[{ root, keyPath(subKey) }];
+    return m_keys[{ root, keyPath(subKey) }];
 }
 
 void MemoryRegistry::SetValue(HKey root, const std::string& subKey, const std::string& valueName,
@@ -70,14 +70,14 @@ long MemoryRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t 
     if (!result)
         return RegInvalidParameter;  // invalid parameter
     *result = 0;
-    const auto it = keys_.find({ root, keyPath(subKey ? subKey : "") });
-    if (it == keys_.end())
+    const auto it = m_keys.find({ root, keyPath(subKey ? subKey : "") });
+    if (it == m_keys.end())
         return RegNotFound;
     if (samDesired & it->second.refused)
         return RegAccessDenied;
-    const HKey h = nextHandle_++;
-    handles_[h] = it->first;
-    ++openCount_;
+    const HKey h = m_nextHandle++;
+    m_handles[h] = it->first;
+    ++m_openCount;
     *result = h;
     return RegSuccess;
 }
@@ -85,10 +85,10 @@ long MemoryRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t 
 long MemoryRegistry::RegQueryValueExA(HKey key, const char* valueName, std::uint32_t* /*reserved*/,
                                       std::uint32_t* type, unsigned char* data, std::uint32_t* size)
 {
-    const auto h = handles_.find(key);
-    if (h == handles_.end())
+    const auto h = m_handles.find(key);
+    if (h == m_handles.end())
         return RegInvalidHandle;
-    const Key& k = keys_.at(h->second);
+    const Key& k = m_keys.at(h->second);
     const auto v = k.values.find(lower(valueName ? valueName : ""));
     if (v == k.values.end())
         return RegNotFound;
@@ -112,9 +112,9 @@ long MemoryRegistry::RegQueryValueExA(HKey key, const char* valueName, std::uint
 
 long MemoryRegistry::RegCloseKey(HKey key)
 {
-    if (handles_.erase(key) == 0)
+    if (m_handles.erase(key) == 0)
         return RegInvalidHandle;
-    ++closeCount_;
+    ++m_closeCount;
     return RegSuccess;
 }
 

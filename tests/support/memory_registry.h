@@ -30,10 +30,10 @@ public:
     // Opening the key with any of these rights fails with access denied.
     void RefuseRights(HKey root, const std::string& subKey, std::uint32_t rights);
 
-    int OpenCount() const { return openCount_; }
-    int CloseCount() const { return closeCount_; }
+    int OpenCount() const { return m_openCount; }
+    int CloseCount() const { return m_closeCount; }
     // Keys opened and not yet closed.
-    int OpenHandles() const { return static_cast<int>(handles_.size()); }
+    int OpenHandles() const { return static_cast<int>(m_handles.size()); }
 
     long RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t options,
                        std::uint32_t samDesired, HKey* result) override;
@@ -54,11 +54,11 @@ private:
 
     Key& keyAt(HKey root, const std::string& subKey);
 
-    std::map<KeyId, Key> keys_;
-    std::map<HKey, KeyId> handles_;
-    HKey nextHandle_ = 0x1000;
-    int openCount_ = 0;
-    int closeCount_ = 0;
+    std::map<KeyId, Key> m_keys;
+    std::map<HKey, KeyId> m_handles;
+    HKey m_nextHandle = 0x1000;
+    int m_openCount = 0;
+    int m_closeCount = 0;
 };
 
 }  // namespace fake

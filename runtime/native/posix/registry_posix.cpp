@@ -28,7 +28,7 @@ std::string keyName(const char* text)
 }  // namespace
 
 SysInfoRegistry::SysInfoRegistry(std::function<std::string()> find)
-    : find_(std::move(find))
+    : m_find(std::move(find))
 {
 }
 
@@ -40,11 +40,11 @@ long SysInfoRegistry::RegOpenKeyExA(HKey root, const char* subKey, std::uint32_t
     *result = 0;
     if (root != HKeyLocalMachine || keyName(subKey) != keyName(SysInfoKey))
         return RegNotFound;
-    std::string path = find_();
+    std::string path = m_find();
     if (path.empty())
         return RegNotFound;
-    const HKey key = next_++;
-    open_.emplace(key, std::move(path));
+    const HKey key = m_next++;
+    m_open.emplace(key, std::move(path));
     *result = key;
     return RegSuccess;
 }
@@ -55,8 +55,8 @@ long SysInfoRegistry::RegQueryValueExA(HKey key, const char* valueName, std::uin
                                        std::uint32_t* type, unsigned char* data,
                                        std::uint32_t* size)
 {
-    const auto it = open_.find(key);
-    if (it == open_.end())
+    const auto it = m_open.find(key);
+    if (it == m_open.end())
         return RegInvalidHandle;
     if (reserved || (data && !size))
         return RegInvalidParameter;
@@ -80,7 +80,7 @@ long SysInfoRegistry::RegQueryValueExA(HKey key, const char* valueName, std::uin
 
 long SysInfoRegistry::RegCloseKey(HKey key)
 {
-    return open_.erase(key) ? RegSuccess : RegInvalidHandle;
+    return m_open.erase(key) ? RegSuccess : RegInvalidHandle;
 }
 
 Registry& SystemSysInfoRegistry()

@@ -32,9 +32,9 @@ public:
     long RegCloseKey(HKey key) override;
 
 private:
-    std::function<std::string()> find_;
-    std::map<HKey, std::string> open_;  // each open key and the path it found
-    HKey next_ = 1;
+    std::function<std::string()> m_find;
+    std::map<HKey, std::string> m_open;  // each open key and the path it found
+    HKey m_next = 1;
 };
 
 // The registry the program uses off Windows: the programs above, looked for

@@ -64,13 +64,13 @@ bool isReadableDirectory(const Path& dir)
 class Win32Directory final : public Directory {
 public:
     explicit Win32Directory(Path path)
-        : path_(std::move(path))
+        : m_path(std::move(path))
     {
     }
-    const Path& path() const { return path_; }
+    const Path& path() const { return m_path; }
 
 private:
-    Path path_;
+    Path m_path;
 };
 
 const Path* pathOf(Directory& dir)
