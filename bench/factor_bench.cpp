@@ -4,7 +4,7 @@
 // thread's CPU time, so that time the machine gives to other work while the
 // benchmark waits (it is shared) does not land on one unlucky input.
 #include "factor/factorise.h"
-#include "factor/factorlist.h"
+#include "factor/notation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,7 @@ void factorise(benchmark::State& state, std::uint64_t n)
 void entries(benchmark::State& state, std::uint64_t n)
 {
     for (auto _ : state) {
-        std::string line = kelvaro::FactorEntries(n).Joined();
+        std::string line = kelvaro::ProductLine(kelvaro::Factorise(n));
         benchmark::DoNotOptimize(line);
     }
 }

@@ -857,8 +857,6 @@ void splitComposite(std::uint64_t m, std::uint64_t* out, std::size_t& count)
 
 }  // namespace
 
-std::uint64_t RealMod(std::uint64_t p, std::uint64_t q) { return q == 0 ? 0 : p % q; }
-
 /* floor(sqrt(n)).  The double square root is within one or two of the answer
    (n loses its low bits on conversion above 2^53), so it is clamped to
    2^32 - 1, whose square still fits, and corrected both ways by exact
@@ -953,6 +951,20 @@ std::size_t PrimeFactors(std::uint64_t n, std::uint64_t (&out)[kMaxPrimeFactors]
             out[count++] = remaining;
     }
     return count;
+}
+
+Factorisation Factorise(std::uint64_t n)
+{
+    Factorisation result;
+    std::uint64_t primes[kMaxPrimeFactors];
+    const std::size_t count = PrimeFactors(n, primes);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!result.empty() && result.back().prime == Natural(primes[i]))
+            ++result.back().exponent;
+        else
+            result.push_back(PrimePower { primes[i], 1 });
+    }
+    return result;
 }
 
 }  // namespace kelvaro

@@ -9,13 +9,12 @@
 // primality test, Pollard-Brent rho and elliptic curves, which can only find
 // the primes the long loop would have found, just sooner.
 
+#include "factor/factorisation.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace kelvaro {
-
-// Exact remainder; 0 when q is 0.
-std::uint64_t RealMod(std::uint64_t p, std::uint64_t q);
 
 // Whole part of the square root of n.
 std::uint64_t IntegerSqrt(std::uint64_t n);
@@ -45,5 +44,8 @@ template <class F> void Factorise(std::uint64_t n, F&& addFactor)
     for (std::size_t i = 0; i < count; ++i)
         addFactor(primes[i]);
 }
+
+// The prime factors of n with their exponents, primes in increasing order.
+Factorisation Factorise(std::uint64_t n);
 
 }  // namespace kelvaro

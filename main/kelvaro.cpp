@@ -3,6 +3,7 @@
 #include "entry/messages.h"
 #include "entry/numberentry.h"
 #include "factor/factorise.h"
+#include "factor/notation.h"
 #include "info/about_window.h"
 #include "info/maker_window_access.h"
 #include "main/spoken_factors.h"
@@ -202,13 +203,14 @@ void Kelvaro::Esegui()
     } else {
         ShowEntryMessage(QString());
         List1->Clear();
-        m_factors.Reset();
-        Factorise(entered.value, [this](std::uint64_t p) { AddFactor(p); });
-        QStringList shown;
-        for (int i = 0; i < List1->ListCount(); ++i)
-            shown << List1->List(i);
+        LastFactor = 0;
+        FactorExponent = 0;
+        m_shown = Factorise(entered.value);
+        for (const PrimePower& power : m_shown)
+            for (std::uint32_t k = 0; k < power.exponent; ++k)
+                AddFactor(power.prime.LowWord());
         // Setting it raises DescriptionChanged, also when the text is the same.
-        List1->setAccessibleDescription(SpokenFactors(shown));
+        List1->setAccessibleDescription(SpokenFactors(m_shown));
     }
     unsetCursor();
     Text1->setFocus();
@@ -216,15 +218,24 @@ void Kelvaro::Esegui()
 
 void Kelvaro::AddFactor(std::uint64_t p)
 {
-    if (m_factors.AddFactor(p))
+    // LastFactor is 0 after a reset, so the first prime always opens an entry.
+    if (p == LastFactor && List1->ListCount() > 0) {
         List1->RemoveItem(List1->ListCount() - 1);
-    List1->AddItem(QString::fromStdString(m_factors.Entries().back()));
+        ++FactorExponent;
+    } else {
+        FactorExponent = 1;
+        LastFactor = p;
+    }
+    List1->AddItem(
+        QString::fromStdString(PowerText(p, static_cast<std::uint32_t>(FactorExponent))));
 }
+
+std::uint64_t Kelvaro::RealMod(std::uint64_t p, std::uint64_t q) { return q == 0 ? 0 : p % q; }
 
 void Kelvaro::Memorizza()
 {
     rt::Clipboard::Clear();
-    rt::Clipboard::SetText(QString::fromStdString(m_factors.Joined()));
+    rt::Clipboard::SetText(QString::fromStdString(ProductLine(m_shown)));
     lbMess->SetCaption(QStringLiteral("Lista memorizzata negli appunti di Windows"));
     m_messIsError = false;
 }

@@ -9,7 +9,7 @@
 //   Frame1: lbVersion(0..1) ─ hover bold, click ─> maker window (info/)
 //   menu bar: Fine, Su Kelvaro (About), Su ZORMEL (maker window)
 
-#include "factor/factorlist.h"
+#include "factor/factorisation.h"
 
 #include <QMainWindow>
 
@@ -71,12 +71,17 @@ protected:
 private:
     void Esegui();
     void Memorizza();
+    // Appends p to List1, or merges a repeat of the last prime into its entry.
     void AddFactor(std::uint64_t p);
+    // Exact remainder, 0 when q is 0. The factorisation itself lives in factor/.
+    static std::uint64_t RealMod(std::uint64_t p, std::uint64_t q);
     void SetVersionBold(bool bold);
     // A refusal's reason over whatever lbMess showed; an empty text puts that back.
     void ShowEntryMessage(const QString& message);
 
-    FactorList m_factors;  // what List1 shows, with LastFactor and FactorExponent
+    std::uint64_t LastFactor = 0;     // the prime of List1's last entry; 0 after a reset
+    std::int32_t FactorExponent = 0;  // its exponent
+    Factorisation m_shown;            // what List1 shows, for MEMORIZZA
     NumberEntry* m_entry = nullptr;
     bool m_messIsError = false;
     QString m_messBeforeError;  // what lbMess showed before the refusal

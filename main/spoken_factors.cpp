@@ -1,22 +1,13 @@
 #include "main/spoken_factors.h"
 
-#include <QRegularExpression>
+#include <QStringList>
 
 namespace kelvaro {
 
-QString SpokenFactor(const QString& entry)
+QString SpokenPower(const PrimePower& power)
 {
-    static const QRegularExpression power(QStringLiteral("^(\\d+)\\^(\\d+)$"));
-    const QRegularExpressionMatch m = power.match(entry);
-    if (!m.hasMatch())
-        return entry;
-    const QString prime = m.captured(1);
-    const QString exponent = m.captured(2);
-    bool ok = false;
-    const qulonglong k = exponent.toULongLong(&ok);
-    if (!ok)
-        return entry;
-    switch (k) {
+    const QString prime = QString::fromStdString(power.prime.ToDecimal());
+    switch (power.exponent) {
     case 1:
         return prime;
     case 2:
@@ -24,18 +15,18 @@ QString SpokenFactor(const QString& entry)
     case 3:
         return prime + QStringLiteral(" alla terza");
     default:
-        return prime + QStringLiteral(" elevato alla ") + exponent;
+        return prime + QStringLiteral(" elevato alla ") + QString::number(power.exponent);
     }
 }
 
-QString SpokenFactors(const QStringList& entries)
+QString SpokenFactors(const Factorisation& factors)
 {
-    if (entries.isEmpty())
+    if (factors.empty())
         return QStringLiteral("nessun fattore primo");
     QStringList spoken;
-    spoken.reserve(entries.size());
-    for (const QString& entry : entries)
-        spoken << SpokenFactor(entry);
+    spoken.reserve(static_cast<qsizetype>(factors.size()));
+    for (const PrimePower& power : factors)
+        spoken << SpokenPower(power);
     return spoken.join(QStringLiteral(", "));
 }
 

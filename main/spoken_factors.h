@@ -1,18 +1,17 @@
 #pragma once
 
+#include "factor/factorisation.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace kelvaro {
 
-// The factor list as a screen reader should say it to an Italian listener:
-// "2^3", "3^2", "5" become "2 alla terza, 3 al quadrato, 5". Squares and
-// cubes take their usual names, higher powers "elevato alla" and the
-// exponent ("2 elevato alla 16"), an exponent of 1 is left unsaid. An entry
-// that is not a prime with an optional exponent is said as it is written.
-QString SpokenFactor(const QString& entry);
-// The entries joined by ", "; a run that found no prime factor (the number 1)
-// says so.
-QString SpokenFactors(const QStringList& entries);
+// A factorisation as a screen reader should say it to an Italian listener:
+// 2^3 * 3^2 * 5 becomes "2 alla terza, 3 al quadrato, 5". Squares and cubes
+// take their usual names, higher powers "elevato alla" and the exponent
+// ("2 elevato alla 16"), an exponent of 1 is left unsaid.
+QString SpokenPower(const PrimePower& power);
+// The powers joined by ", "; a number with no prime factor (1) says so.
+QString SpokenFactors(const Factorisation& factors);
 
 }  // namespace kelvaro

@@ -1,5 +1,5 @@
 #include "factor/factorise.h"
-#include "factor/factorlist.h"
+#include "factor/notation.h"
 #include "tests/factor/reference_factors.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,6 @@
 
 namespace {
 
-using kelvaro::FactorEntries;
-using kelvaro::FactorList;
 using kelvaro::test::ReferenceFactors;
 using kelvaro::test::ReferenceIsPrime;
 using Strings = std::vector<std::string>;
@@ -45,7 +43,7 @@ class ExpectedRows : public ::testing::TestWithParam<Row> { };
 TEST_P(ExpectedRows, EntriesInListOrder)
 {
     const Row& row = GetParam();
-    EXPECT_EQ(FactorEntries(row.n).Entries(), row.entries);
+    EXPECT_EQ(kelvaro::PowerEntries(kelvaro::Factorise(row.n)), row.entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,37 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
         Row { "two_to_63", 9223372036854775808ull, { "2^63" } }),
     [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
-TEST(FactorEntries, JoinedIsTheClipboardLine)
+TEST(Factorise, ProductLineIsTheClipboardLine)
 {
-    EXPECT_EQ(FactorEntries(360).Joined(), "2^3*3^2*5");
-    EXPECT_EQ(FactorEntries(9999999999999999ull).Joined(), "3^2*11*17*73*101*137*5882353");
-    EXPECT_EQ(FactorEntries(97).Joined(), "97");
-    EXPECT_EQ(FactorEntries(1).Joined(), "");
+    EXPECT_EQ(kelvaro::ProductLine(kelvaro::Factorise(360)), "2^3*3^2*5");
+    EXPECT_EQ(kelvaro::ProductLine(kelvaro::Factorise(9999999999999999ull)),
+              "3^2*11*17*73*101*137*5882353");
+    EXPECT_EQ(kelvaro::ProductLine(kelvaro::Factorise(97)), "97");
+    EXPECT_EQ(kelvaro::ProductLine(kelvaro::Factorise(1)), "");
 }
 
-// --- RealMod, IntegerSqrt, IsPrime ------------------------------------------
-
-TEST(RealMod, ExactRemainderAndZeroDivisor)
-{
-    struct Case {
-        std::uint64_t p, q, expected;
-    };
-    const Case cases[] = {
-        { 10, 3, 1 },
-        { 360, 2, 0 },
-        { 5, 7, 5 },
-        { 0, 7, 0 },
-        { 7, 0, 0 },
-        { 0, 0, 0 },
-        { 9007199254740993ull, 3, 0 },  // 2^53 + 1: a double would see 2^53
-        { 9007199254740993ull, 2, 1 },
-        { 9999999999999937ull, 9999999999999936ull, 1 },
-        { kMax64, 10, 5 },
-        { kMax64, kMax64, 0 },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(kelvaro::RealMod(c.p, c.q), c.expected) << c.p << " mod " << c.q;
-}
+// --- IntegerSqrt, IsPrime ------------------------------------------
 
 TEST(IntegerSqrt, FloorAtSquaresAndTheirNeighbours)
 {
@@ -200,66 +177,6 @@ TEST(IsStrongLucasProbablePrime, EveryPrimePassesAndFiveCompositesBelow20000)
             composites.push_back(n);
     }
     EXPECT_EQ(composites, (Numbers { 5459, 5777, 10877, 16109, 18971 }));
-}
-
-// --- FactorList: the AddFactor rules -----------------------------------------
-
-TEST(FactorList, MergesOnlyARepeatOfTheLastPrime)
-{
-    struct Case {
-        const char* name;
-        Numbers calls;
-        Strings entries;
-        std::uint64_t lastFactor;
-        std::int32_t exponent;
-    };
-    const Case cases[] = {
-        { "none", {}, {}, 0, 0 },
-        { "single", { 7 }, { "7" }, 7, 1 },
-        { "repeat", { 2, 2, 2 }, { "2^3" }, 2, 3 },
-        { "two_digit_exponent", Numbers(16, 2), { "2^16" }, 2, 16 },
-        { "distinct", { 2, 2, 3, 3, 5 }, { "2^2", "3^2", "5" }, 5, 1 },
-        { "not_adjacent_stays_apart", { 2, 3, 2 }, { "2", "3", "2" }, 2, 1 },
-        { "plain_digits_for_16_digit_prime",
-          { 9007199254740881ull },
-          { "9007199254740881" },
-          9007199254740881ull,
-          1 },
-        { "plain_digits_in_power", { 1000000007, 1000000007 }, { "1000000007^2" }, 1000000007, 2 },
-    };
-    for (const Case& c : cases) {
-        FactorList list;
-        list.Reset();
-        for (std::uint64_t p : c.calls)
-            list.AddFactor(p);
-        EXPECT_EQ(list.Entries(), c.entries) << c.name;
-        EXPECT_EQ(list.LastFactor, c.lastFactor) << c.name;
-        EXPECT_EQ(list.FactorExponent, c.exponent) << c.name;
-    }
-}
-
-TEST(FactorList, ResetStartsAFreshRun)
-{
-    FactorList list;
-    list.AddFactor(5);
-    list.AddFactor(5);
-    list.Reset();
-    EXPECT_TRUE(list.Entries().empty());
-    EXPECT_EQ(list.LastFactor, 0u);
-    EXPECT_EQ(list.FactorExponent, 0);
-    EXPECT_EQ(list.Joined(), "");
-    // The same prime after a reset opens a new entry instead of merging.
-    list.AddFactor(5);
-    EXPECT_EQ(list.Entries(), Strings { "5" });
-}
-
-TEST(FactorList, JoinedUsesStarBetweenEntries)
-{
-    FactorList list;
-    EXPECT_EQ(list.Joined(), "");
-    for (std::uint64_t p : { 2, 2, 2, 3, 3, 5 })
-        list.AddFactor(p);
-    EXPECT_EQ(list.Joined(), "2^3*3^2*5");
 }
 
 // --- The fast path against the plain loop -------------------------------------

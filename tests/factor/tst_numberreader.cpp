@@ -1,4 +1,5 @@
-#include "factor/factorlist.h"
+#include "factor/factorise.h"
+#include "factor/notation.h"
 #include "factor/numberreader.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST(FactorLine, AgreesWithTheWindowsFactorList)
     for (std::uint64_t n = 0; n < 20000; ++n)
         ASSERT_EQ(kelvaro::FactorLine(n),
                   std::to_string(n) + ":" +
-                      (n < 2 ? "" : " " + kelvaro::FactorEntries(n).Joined()));
+                      (n < 2 ? "" : " " + kelvaro::ProductLine(kelvaro::Factorise(n))));
 }
 
 // --- NumberStream and FactorStream ---------------------------------------------

@@ -39,8 +39,8 @@ QList<QPair<QString, QString>> drawnFamilies(QWidget* window)
 class TestNoFonts : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<kelvaro::Kelvaro> main_;
-    fake::Platform platform_;
+    std::unique_ptr<kelvaro::Kelvaro> m_main;
+    fake::Platform m_platform;
 
 private Q_SLOTS:
     void initTestCase()
@@ -52,17 +52,17 @@ private Q_SLOTS:
         for (const QString& family : QFontDatabase::families())
             QVERIFY2(generic.contains(family), qPrintable(family));
         rt::InstallFontSubstitutions();
-        main_ = std::make_unique<kelvaro::Kelvaro>();
-        rt::SetStartupForm(main_.get());
-        main_->Form_Load();
-        main_->show();
+        m_main = std::make_unique<kelvaro::Kelvaro>();
+        rt::SetStartupForm(m_main.get());
+        m_main->Form_Load();
+        m_main->show();
     }
 
     void cleanupTestCase()
     {
         rt::Form::UnloadAll();
         rt::SetStartupForm(nullptr);
-        main_.reset();
+        m_main.reset();
     }
 
     void textsAreNotInTheSymbolFont_data()
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void textsAreNotInTheSymbolFont()
     {
         QFETCH(QString, window);
-        QWidget* w = main_.get();
+        QWidget* w = m_main.get();
         if (window == QLatin1String("about")) {
             kelvaro::frmAbout* about = kelvaro::AboutForm().Get();
             about->show();

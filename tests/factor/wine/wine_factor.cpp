@@ -4,7 +4,7 @@
 // itself. Prints one line per check and exits with the number of failures.
 
 #include "factor/factorise.h"
-#include "factor/factorlist.h"
+#include "factor/notation.h"
 #include "tests/factor/reference_factors.h"
 
 #include <cstdint>
@@ -74,13 +74,15 @@ int main()
     // Primes near the top of the range and the lists ESEGUI shows.
     check(factorsOf(18446744073709551557ull) == Numbers { 18446744073709551557ull },
           "summary: largest 64-bit prime");
-    check(kelvaro::FactorEntries(18446744073709551615ull).Joined() ==
+    check(kelvaro::ProductLine(kelvaro::Factorise(18446744073709551615ull)) ==
               "3*5*17*257*641*65537*6700417",
           "summary: 2^64 - 1");
-    check(kelvaro::FactorEntries(9999999999999999ull).Joined() == "3^2*11*17*73*101*137*5882353",
+    check(kelvaro::ProductLine(kelvaro::Factorise(9999999999999999ull)) ==
+              "3^2*11*17*73*101*137*5882353",
           "summary: 9999999999999999");
-    check(kelvaro::FactorEntries(360).Joined() == "2^3*3^2*5", "summary: 360");
-    check(kelvaro::FactorEntries(9223372036854775808ull).Joined() == "2^63", "summary: 2^63");
+    check(kelvaro::ProductLine(kelvaro::Factorise(360)) == "2^3*3^2*5", "summary: 360");
+    check(kelvaro::ProductLine(kelvaro::Factorise(9223372036854775808ull)) == "2^63",
+          "summary: 2^63");
 
     std::printf(failures == 0 ? "ALL PASSED\n" : "%d FAILED\n", failures);
     return failures;

@@ -1,0 +1,16 @@
+#include "factor/factorisation.h"
+
+namespace kelvaro {
+
+void MultiplyIn(Factorisation& f, const Natural& p, std::uint32_t times)
+{
+    auto it = f.end();
+    while (it != f.begin() && p < std::prev(it)->prime)
+        --it;
+    if (it != f.begin() && std::prev(it)->prime == p)
+        std::prev(it)->exponent += times;
+    else
+        f.insert(it, PrimePower { p, times });
+}
+
+}  // namespace kelvaro
