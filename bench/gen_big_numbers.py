@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Seeded inputs past 2^64 for the benchmarks and the cross-checks.
+
+    gen_big_numbers.py OUTDIR [SEED]
+
+Writes one file per class, a number a line:
+  hard128.txt      the two 39-digit numbers whose factors lie near 2^63 and 2^64
+  from2_64.txt     the first 100,000 numbers from 2^64
+  near2_96.txt     2,000 consecutive numbers from 2^96 - 10,000
+  semi64.txt       20 products of two random 64-bit primes
+  semi19d.txt      20 products of two random 19-digit primes
+  semi38d.txt      20 balanced 38-digit semiprimes (primes of exactly 19 digits)
+  three_factor.txt 20 numbers of 50 to 70 digits: a 12-digit prime, a 15-digit
+                   prime and a prime cofactor
+"""
+import random
+import sys
+from pathlib import Path
+
+SMALL = [p for p in range(3, 1000, 2) if all(p % q for q in range(3, int(p**0.5) + 1, 2))]
+
+
+def is_probable_prime(n: int) -> bool:
+    if n < 2:
+        return False
+    for p in [2] + SMALL:
+        if n % p == 0:
+            return n == p
+    d, s = n - 1, 0
+    while d % 2 == 0:
+        d //= 2
+        s += 1
+    # 24 fixed bases: no composite this script can draw passes them all.
+    for a in SMALL[:24]:
+        x = pow(a, d, n)
+        if x in (1, n - 1):
+            continue
+        for _ in range(s - 1):
+            x = x * x % n
+            if x == n - 1:
+                break
+        else:
+            return False
+    return True
+
+
+def random_prime(rng: random.Random, lo: int, hi: int) -> int:
+    while True:
+        n = rng.randrange(lo, hi) | 1
+        if is_probable_prime(n):
+            return n
+
+
+def main() -> None:
+    out = Path(sys.argv[1])
+    rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 20261213)
+    out.mkdir(parents=True, exist_ok=True)
+
+    def write(name, numbers):
+        (out / name).write_text("".join(f"{n}\n" for n in numbers))
+
+    write("hard128.txt", [170141183460469225450570946617781744489,
+                          170141183460469229545748130981302223887])
+    write("from2_64.txt", range(2**64, 2**64 + 100000))
+    start = 2**96 - 10000
+    write("near2_96.txt", range(start, start + 2000))
+    write("semi64.txt", [random_prime(rng, 2**63, 2**64) * random_prime(rng, 2**63, 2**64)
+                         for _ in range(20)])
+    write("semi19d.txt", [random_prime(rng, 10**18, 10**19) * random_prime(rng, 10**18, 10**19)
+                          for _ in range(20)])
+    balanced = []
+    while len(balanced) < 20:
+        n = random_prime(rng, 10**18, 10**19) * random_prime(rng, 10**18, 10**19)
+        if len(str(n)) == 38:
+            balanced.append(n)
+    write("semi38d.txt", balanced)
+    three = []
+    for _ in range(20):
+        a = random_prime(rng, 10**11, 10**12)
+        b = random_prime(rng, 10**14, 10**15)
+        digits = rng.randrange(50, 71)
+        rest = digits - len(str(a * b))
+        c = random_prime(rng, 10**(rest - 1), 10**rest)
+        three.append(a * b * c)
+    write("three_factor.txt", three)
+
+
+if __name__ == "__main__":
+    main()
