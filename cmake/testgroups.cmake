@@ -16,8 +16,9 @@
 # Afterwards KELVARO_TEST_<NAME> is ON or OFF in the calling scope (and the
 # folders added below it), so a test is written
 #   if(KELVARO_TEST_<NAME>) add_test(...) endif()
-# A program's path is in KELVARO_TOOL_<PROGRAM> (upper case, '-', '+' and '.'
-# turned into '_'): factor in KELVARO_TOOL_FACTOR, wine in KELVARO_TOOL_WINE.
+# A program's path is in KELVARO_TOOL_<PROGRAM> in the same scope (upper case,
+# '-', '+' and '.' turned into '_'): factor in KELVARO_TOOL_FACTOR, wine in
+# KELVARO_TOOL_WINE.
 # Give the group's tests a label of the group's name in lower case, so
 # `ctest -L <name>` runs them; the packages it needs go into scripts/packages.txt.
 #
@@ -74,13 +75,11 @@ function(kelvaro_test_group name doc)
     foreach(program IN LISTS arg_PROGRAMS)
         string(TOUPPER "${program}" var)
         string(MAKE_C_IDENTIFIER "KELVARO_TOOL_${var}" var)
-        # A tool removed since the last configure is looked for again.
-        if(${var} AND NOT EXISTS "${${var}}")
-            unset(${var} CACHE)
-        endif()
-        find_program(${var} ${program} PATHS ${KELVARO_TOOL_EXTRA_DIRS})
-        mark_as_advanced(${var})
-        if(${var})
+        # Looked for on every configure (not cached), so a tool removed or
+        # installed since is seen; -D<var>=PATH still names one by hand.
+        find_program(${var} ${program} PATHS ${KELVARO_TOOL_EXTRA_DIRS} NO_CACHE)
+        set(${var} "${${var}}" PARENT_SCOPE)
+        if(${var} AND EXISTS "${${var}}")
             set_property(GLOBAL APPEND PROPERTY KELVARO_TEST_GROUP_TOOLS "program ${name} ${${var}}")
         else()
             list(APPEND missing ${program})
