@@ -19,8 +19,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("spoken");
         QTest::newRow("360") << Factorisation { { 2, 3 }, { 3, 2 }, { 5, 1 } }
                              << "2 alla terza, 3 al quadrato, 5";
-        QTest::newRow("long prime") << Factorisation { { 9007199254740881, 1 } }
-                                    << "9007199254740881";
+        QTest::newRow("long prime")
+            << Factorisation { { 9007199254740881, 1 } } << "9007199254740881";
         QTest::newRow("65536") << Factorisation { { 2, 16 } } << "2 elevato alla 16";
         QTest::newRow("1001") << Factorisation { { 7, 1 }, { 11, 1 }, { 13, 1 } } << "7, 11, 13";
         QTest::newRow("10^15") << Factorisation { { 2, 15 }, { 5, 15 } }
