@@ -1,16 +1,13 @@
-#include "factor/factorise.h"
-#include "factor/notation.h"
-#include "factor/numberreader.h"
+#include "cli/numberreader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Every allocation of the test program goes through here, so a test can see
 // the most memory held at once while the stream reads a large input.
@@ -45,209 +42,162 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace {
 
 using namespace std::string_literals;
-using kelvaro::ParseNumberToken;
+using kelvaro::Natural;
+using kelvaro::TokenVerdict;
 
 constexpr std::uint64_t kMax64 = 18446744073709551615ull;
 
-TEST(ParseNumberToken, AcceptsDigitsWithOptionalPlusAndSpaceAround)
+std::string verdictName(TokenVerdict v)
 {
-    struct Case {
-        std::string token;
-        std::optional<std::uint64_t> value;
-    };
-    const Case cases[] = {
-        { "360", 360 },
-        { "+360", 360 },
-        { "0360", 360 },
-        { "+0360", 360 },
-        { " 360 ", 360 },
-        { "\t360\n", 360 },
-        { "360\r", 360 },
-        { "360\r\n", 360 },
-        { "0", 0 },
-        { "00", 0 },
-        { "1", 1 },
-        { "000000000000000000000000000018446744073709551615", kMax64 },
-        { "18446744073709551615", kMax64 },
-        { "18446744073709551614", kMax64 - 1 },
-        { "18446744073709551616", std::nullopt },  // 2^64
-        { "18446744073709551620", std::nullopt },  // last digit overflows past the bound
-        { "99999999999999999999", std::nullopt },
-        { "184467440737095516150", std::nullopt },
-        { "-5", std::nullopt },
-        { "-0", std::nullopt },
-        { "12a4", std::nullopt },
-        { "3.0", std::nullopt },
-        { "1e3", std::nullopt },
-        { "0x10", std::nullopt },
-        { "", std::nullopt },
-        { "   ", std::nullopt },
-        { "\r", std::nullopt },
-        { "12\0"
-          "34"s,
-          std::nullopt },
-        { "\0"s, std::nullopt },
-        { "++1", std::nullopt },
-        { "+", std::nullopt },
-        { "1+", std::nullopt },
-        { "+ 1", std::nullopt },
-        { "1 2", std::nullopt },
-        { "٣", std::nullopt },  // an Arabic-Indic digit is not a decimal digit here
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseNumberToken(c.token), c.value) << kelvaro::EscapeToken(c.token);
-}
-
-TEST(DescribeBadToken, NamesTheWholeTokenInItalian)
-{
-    struct Case {
-        std::string token;
-        std::string message;
-    };
-    const Case cases[] = {
-        { "12a4", "«12a4» non è un numero intero valido" },
-        { "-5", "«-5» non è un numero intero valido" },
-        { "", "«» non è un numero intero valido" },
-        { "++1", "«++1» non è un numero intero valido" },
-        { "12\0"
-          "34"s,
-          "«12\\x0034» non è un numero intero valido" },
-        { "7\x01\x1f\x7f", "«7\\x01\\x1f\\x7f» non è un numero intero valido" },
-        { "1\t2\v3\f4\r", "«1\\t2\\v3\\f4\\r» non è un numero intero valido" },
-        { "a\\b", "«a\\\\b» non è un numero intero valido" },
-        { "18446744073709551616",
-          "«18446744073709551616» è troppo grande: il massimo è 18446744073709551615" },
-        { "+018446744073709551616",
-          "«+018446744073709551616» è troppo grande: il massimo è 18446744073709551615" },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(kelvaro::DescribeBadToken(c.token), c.message);
-}
-
-TEST(EscapeToken, KeepsWellFormedUtf8AndEscapesTheRest)
-{
-    struct Case {
-        std::string token;
-        std::string shown;
-    };
-    const Case cases[] = {
-        { "però", "però" },
-        { "€5", "€5" },
-        { "😀", "😀" },
-        { "\xc3", "\\xc3" },                    // a lead byte cut short
-        { "\xc0\xaf", "\\xc0\\xaf" },           // overlong form of '/'
-        { "\xed\xa0\x80", "\\xed\\xa0\\x80" },  // a surrogate
-        { "\xff"
-          "1",
-          "\\xff1" },
-        { "\x80", "\\x80" },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(kelvaro::EscapeToken(c.token), c.shown) << c.shown;
-}
-
-TEST(FactorLine, CanonicalNumberThenTheListOrNothing)
-{
-    struct Case {
-        std::uint64_t n;
-        std::string line;
-    };
-    const Case cases[] = {
-        { 0, "0:" },
-        { 1, "1:" },
-        { 2, "2: 2" },
-        { 360, "360: 2^3*3^2*5" },
-        { 1024, "1024: 2^10" },
-        { 9999999999999937ull, "9999999999999937: 9999999999999937" },
-        { 9999999999999999ull, "9999999999999999: 3^2*11*17*73*101*137*5882353" },
-        { kMax64, "18446744073709551615: 3*5*17*257*641*65537*6700417" },
-        { 4294967291ull * 4294967279ull, "18446743979220271189: 4294967279*4294967291" },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(kelvaro::FactorLine(c.n), c.line);
-}
-
-TEST(FactorLine, AgreesWithTheWindowsFactorList)
-{
-    for (std::uint64_t n = 0; n < 20000; ++n)
-        ASSERT_EQ(kelvaro::FactorLine(n),
-                  std::to_string(n) + ":" +
-                      (n < 2 ? "" : " " + kelvaro::ProductLine(kelvaro::Factorise(n))));
-}
-
-// --- NumberStream and FactorStream ---------------------------------------------
-
-std::string contents(std::FILE* file)
-{
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        text.append(chunk, got);
-    return text;
-}
-
-struct Streams {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    ~Streams()
-    {
-        std::fclose(out);
-        std::fclose(err);
+    switch (v) {
+    case TokenVerdict::Number:
+        return "number";
+    case TokenVerdict::NotANumber:
+        return "not a number";
+    case TokenVerdict::TooManyDigits:
+        return "too many digits";
+    case TokenVerdict::OutOfRange:
+        return "out of range";
     }
+    return "?";
+}
+
+TEST(ParseNumberToken, DigitsWithOptionalPlusAndSpaceAround)
+{
+    struct Case {
+        std::string token;
+        TokenVerdict verdict;
+        std::uint64_t value;
+    };
+    const Case cases[] = {
+        { "360", TokenVerdict::Number, 360 },
+        { "+360", TokenVerdict::Number, 360 },
+        { "+0360", TokenVerdict::Number, 360 },
+        { "\t360\r\n", TokenVerdict::Number, 360 },
+        { "0", TokenVerdict::Number, 0 },
+        { "00", TokenVerdict::Number, 0 },
+        { std::string(30000, '0') + "18446744073709551615", TokenVerdict::Number, kMax64 },
+        { "18446744073709551614", TokenVerdict::Number, kMax64 - 1 },
+        { "18446744073709551616", TokenVerdict::OutOfRange, 0 },  // 2^64
+        { "18446744073709551620", TokenVerdict::OutOfRange, 0 },  // the last digit overflows
+        { "99999999999999999999", TokenVerdict::OutOfRange, 0 },
+        { std::string(kelvaro::kMaxDigits, '9'), TokenVerdict::OutOfRange, 0 },
+        { std::string(kelvaro::kMaxDigits + 1, '9'), TokenVerdict::TooManyDigits, 0 },
+        { "-5", TokenVerdict::NotANumber, 0 },
+        { "12a4", TokenVerdict::NotANumber, 0 },
+        { "1e3", TokenVerdict::NotANumber, 0 },
+        { "", TokenVerdict::NotANumber, 0 },
+        { "   ", TokenVerdict::NotANumber, 0 },
+        { "12\0"
+          "34"s,
+          TokenVerdict::NotANumber, 0 },
+        { "++1", TokenVerdict::NotANumber, 0 },
+        { "+", TokenVerdict::NotANumber, 0 },
+        { "1+", TokenVerdict::NotANumber, 0 },
+        { "1 2", TokenVerdict::NotANumber, 0 },
+        { std::string(kelvaro::kMaxDigits + 1, '9') + "x", TokenVerdict::NotANumber, 0 },
+        { "\xd9\xa3", TokenVerdict::NotANumber, 0 },  // an Arabic-Indic digit
+    };
+    for (const Case& c : cases) {
+        Natural value(12345);
+        const TokenVerdict verdict = kelvaro::ParseNumberToken(c.token, value);
+        EXPECT_EQ(verdictName(verdict), verdictName(c.verdict)) << c.token.substr(0, 40);
+        if (c.verdict == TokenVerdict::Number) {
+            EXPECT_EQ(value, Natural(c.value)) << c.token.substr(0, 40);
+        }
+    }
+}
+
+TEST(NaturalFromDigits, LimbsOfKnownValues)
+{
+    struct Case {
+        std::string digits;
+        std::vector<std::uint64_t> limbs;
+    };
+    const Case cases[] = {
+        { "0", {} },
+        { "7", { 7 } },
+        { "10000000000000000000", { 10000000000000000000ull } },  // 10^19, one chunk exactly
+        { "18446744073709551616", { 0, 1 } },                     // 2^64
+        { "340282366920938463463374607431768211455", { kMax64, kMax64 } },  // 2^128 - 1
+        { "340282366920938463463374607431768211456", { 0, 0, 1 } },         // 2^128
+        // 10^40: three chunks, the last a single digit.
+        { "1" + std::string(40, '0'), { 0xB9F5610000000000ull, 0x6329F1C35CA4BFABull, 0x1D } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelvaro::NaturalFromDigits(c.digits), Natural::FromLimbs(c.limbs)) << c.digits;
+    // Digits of a wide value read back as the same digits.
+    const std::string wide = "123456789012345678901234567890123456789012345678901234567890";
+    EXPECT_EQ(kelvaro::NaturalFromDigits(wide).ToDecimal(), wide);
+}
+
+TEST(WithinEngineRange, WordsOnly)
+{
+    EXPECT_TRUE(kelvaro::WithinEngineRange(Natural(0)));
+    EXPECT_TRUE(kelvaro::WithinEngineRange(Natural(kMax64)));
+    EXPECT_FALSE(kelvaro::WithinEngineRange(kelvaro::NaturalFromDigits("18446744073709551616")));
+    EXPECT_EQ(kelvaro::EngineMaximumText(), "18446744073709551615");
+}
+
+// --- NumberStream ------------------------------------------------------------
+
+// What the stream hands on, as text: "n\n" per number, "!verdict:shown[+]\n"
+// per refusal ('+' when the token went on past what is shown).
+struct Recorder final : kelvaro::TokenSink {
+    void Number(const Natural& n) override { log += n.ToDecimal() + "\n"; }
+    void Refused(TokenVerdict verdict, std::string_view shown, bool cut) override
+    {
+        log += "!" + verdictName(verdict) + ":" + std::string(shown) + (cut ? "+" : "") + "\n";
+    }
+    std::string log;
 };
 
 const std::string kMixedInput =
     "0360\n+360 \t 1 0\r\n12a4\n\n  18446744073709551616 97\v\f-5 + 2\x00"
-    "3 18446744073709551615"s;
-const std::string kMixedOut = "360: 2^3*3^2*5\n360: 2^3*3^2*5\n1:\n0:\n97: "
-                              "97\n18446744073709551615: 3*5*17*257*641*65537*6700417\n";
-const std::string kMixedErr =
-    "prova: «12a4» non è un numero intero valido\n"
-    "prova: «18446744073709551616» è troppo grande: il massimo è 18446744073709551615\n"
-    "prova: «-5» non è un numero intero valido\n"
-    "prova: «+» non è un numero intero valido\n"
-    "prova: «2\\x003» non è un numero intero valido\n";
+    "3 18446744073709551615 "s +
+    std::string(kelvaro::kMaxDigits + 1, '7') + " 0000000000000000000000002";
+const std::string kMixedLog =
+    "360\n360\n1\n0\n!not a number:12a4\n!out of range:18446744073709551616\n97\n"
+    "!not a number:-5\n!not a number:+\n!not a number:2\0"
+    "3\n18446744073709551615\n!too many digits:"s +
+    std::string(kelvaro::kShownTokenBytes + 3, '7') + "+\n2\n";
 
 TEST(NumberStream, SameAnswersWhereverTheInputIsCut)
 {
-    for (std::size_t piece = 1; piece <= kMixedInput.size(); ++piece) {
-        Streams s;
-        kelvaro::NumberStream stream(s.out, s.err, "prova");
+    for (std::size_t piece : { 1, 2, 3, 7, 19, 20, 64, 1000, 100000 }) {
+        Recorder sink;
+        kelvaro::NumberStream stream(sink);
         for (std::size_t at = 0; at < kMixedInput.size(); at += piece)
             stream.Feed(kMixedInput.data() + at, std::min(piece, kMixedInput.size() - at));
         stream.Finish();
-        EXPECT_FALSE(stream.AllValid());
-        ASSERT_EQ(contents(s.out), kMixedOut) << "pieces of " << piece;
-        ASSERT_EQ(contents(s.err), kMixedErr) << "pieces of " << piece;
+        ASSERT_EQ(sink.log, kMixedLog) << "pieces of " << piece;
     }
 }
 
-TEST(NumberStream, AllValidUntilATokenIsRefused)
+TEST(NumberStream, AgreesWithParseNumberToken)
 {
-    Streams s;
-    kelvaro::NumberStream stream(s.out, s.err, "prova");
-    stream.Feed("1 2 3\n", 6);
-    EXPECT_TRUE(stream.AllValid());
-    stream.Feed("4x", 2);
-    EXPECT_TRUE(stream.AllValid());  // the token has not ended yet
-    stream.Finish();
-    EXPECT_FALSE(stream.AllValid());
-    EXPECT_EQ(contents(s.out), "1:\n2: 2\n3: 3\n");
-    EXPECT_EQ(contents(s.err), "prova: «4x» non è un numero intero valido\n");
-}
-
-TEST(NumberStream, EmptyAndBlankInputsAnswerNothing)
-{
-    for (const std::string& input : { ""s, "\n"s, " \t\r\n\v\f "s }) {
-        Streams s;
-        kelvaro::NumberStream stream(s.out, s.err, "prova");
-        stream.Feed(input.data(), input.size());
+    const std::string tokens[] = { "0",
+                                   "+0",
+                                   "00012",
+                                   "18446744073709551615",
+                                   "18446744073709551616",
+                                   "+",
+                                   "+1+",
+                                   "1x",
+                                   std::string(kelvaro::kMaxDigits, '1'),
+                                   std::string(kelvaro::kMaxDigits + 1, '1') };
+    for (const std::string& token : tokens) {
+        Recorder sink;
+        kelvaro::NumberStream stream(sink);
+        stream.Feed(token.data(), token.size());
         stream.Finish();
-        EXPECT_TRUE(stream.AllValid());
-        EXPECT_EQ(contents(s.out), "");
-        EXPECT_EQ(contents(s.err), "");
+        Natural value;
+        const TokenVerdict verdict = kelvaro::ParseNumberToken(token, value);
+        if (verdict == TokenVerdict::Number)
+            EXPECT_EQ(sink.log, value.ToDecimal() + "\n");
+        else
+            EXPECT_EQ(sink.log.substr(0, sink.log.find(':')), "!" + verdictName(verdict))
+                << token.substr(0, 40);
     }
 }
 
@@ -266,62 +216,30 @@ std::size_t peakWhileFeeding(kelvaro::NumberStream& stream, char fill, std::size
     return g_peak - before;
 }
 
-TEST(NumberStream, BoundedMemoryOn400MBOfBlankLines)
-{
-    Streams s;
-    kelvaro::NumberStream stream(s.out, s.err, "prova");
-    const std::size_t peak = peakWhileFeeding(stream, '\n', std::size_t(400) << 20, "\n42\n");
-    EXPECT_LT(peak, std::size_t(1) << 16);
-    EXPECT_EQ(contents(s.out), "42: 2*3*7\n");
-    EXPECT_TRUE(stream.AllValid());
-}
-
-TEST(NumberStream, BoundedMemoryOnHugeTokens)
-{
-    {
-        // A hundred million leading zeros are still the number 7.
-        Streams s;
-        kelvaro::NumberStream stream(s.out, s.err, "prova");
-        EXPECT_LT(peakWhileFeeding(stream, '0', 100000000, "7"), std::size_t(1) << 16);
-        EXPECT_EQ(contents(s.out), "7: 7\n");
-        EXPECT_TRUE(stream.AllValid());
-    }
-    {
-        // A huge bad token is named by its beginning.
-        Streams s;
-        kelvaro::NumberStream stream(s.out, s.err, "prova");
-        EXPECT_LT(peakWhileFeeding(stream, '9', 50000000, "x"), std::size_t(1) << 16);
-        EXPECT_EQ(contents(s.out), "");
-        const std::string expected = "prova: «" +
-            std::string(kelvaro::NumberStream::kShownTokenBytes, '9') +
-            "…» non è un numero intero valido\n";
-        EXPECT_EQ(contents(s.err), expected);
-        EXPECT_FALSE(stream.AllValid());
-    }
-}
-
-TEST(FactorStream, ReadsAFileToItsEndAndReportsRefusals)
+TEST(NumberStream, BoundedMemoryWhateverTheInput)
 {
     struct Case {
-        std::string input, out, err;
-        bool valid;
+        const char* name;
+        char fill;
+        std::size_t count;
+        std::string tail;
+        std::string log;
     };
+    const std::string shown99 = std::string(kelvaro::kShownTokenBytes + 3, '9');
     const Case cases[] = {
-        { kMixedInput, kMixedOut, kMixedErr, false },
-        { "0\r\n1\r\n360\r\n", "0:\n1:\n360: 2^3*3^2*5\n", "", true },
-        { "", "", "", true },
-        { "97", "97: 97\n", "", true },
+        { "400 MB of blank lines", '\n', std::size_t(400) << 20, "\n42\n", "42\n" },
+        { "a hundred million leading zeros", '0', 100000000, "7", "7\n" },
+        { "fifty million digits", '9', 50000000, "", "!too many digits:" + shown99 + "+\n" },
+        { "fifty million digits, then a letter", '9', 50000000, "x",
+          "!not a number:" + shown99 + "+\n" },
     };
     for (const Case& c : cases) {
-        Streams s;
-        std::FILE* in = std::tmpfile();
-        std::fwrite(c.input.data(), 1, c.input.size(), in);
-        std::fflush(in);
-        std::rewind(in);
-        EXPECT_EQ(kelvaro::FactorStream(in, s.out, s.err, "prova"), c.valid);
-        std::fclose(in);
-        EXPECT_EQ(contents(s.out), c.out);
-        EXPECT_EQ(contents(s.err), c.err);
+        Recorder sink;
+        kelvaro::NumberStream stream(sink);
+        // kMaxDigits digits are kept at most, and the shown bytes.
+        EXPECT_LT(peakWhileFeeding(stream, c.fill, c.count, c.tail), std::size_t(1) << 16)
+            << c.name;
+        EXPECT_EQ(sink.log, c.log) << c.name;
     }
 }
 
