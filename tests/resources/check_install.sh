@@ -86,7 +86,7 @@ wm_class)
         i=$((i + 1)); [ $i -gt 50 ] && { kill $xvfb; fail "Xvfb did not start"; }
         sleep 0.1
     done
-    "$prefix/bin/kelvaro" >/dev/null 2>&1 &
+    "$prefix/bin/kelvaro" --window >/dev/null 2>&1 &
     pid=$!
     wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^FATTORI PRIMI DI UN NUMERO$' | head -1)
     class=""
@@ -102,7 +102,7 @@ wm_class)
 starts)
     prefix=$1
     log=$(mktemp)
-    QT_QPA_PLATFORM=offscreen "$prefix/bin/kelvaro" >"$log" 2>&1 &
+    QT_QPA_PLATFORM=offscreen "$prefix/bin/kelvaro" --window >"$log" 2>&1 &
     pid=$!
     sleep 2
     if ! kill -0 "$pid" 2>/dev/null; then
