@@ -1,16 +1,42 @@
 #include "cli/factor_lines.h"
 
+#include "cli/small_factors.h"
 #include "factor/factorise.h"
 #include "factor/notation.h"
 
 namespace kelvaro {
 
+FactorLines::FactorLines(LineForm form)
+    : m_form(form)
+{
+    m_factors.reserve(16);
+}
+
+FactorLines::~FactorLines() = default;
+
 void FactorLines::Append(std::string& out, const Natural& n)
 {
     n.AppendDecimal(out);
     out += ':';
+
+    const std::uint64_t value = n.LowWord();
+    std::uint64_t primes[kMaxPrimeFactors];
+    std::size_t count = 0;
+    if (value < SmallFactorTable::kBound && !m_table && ++m_smallSeen >= kTableAfter)
+        m_table = std::make_unique<SmallFactorTable>();
+    if (value < SmallFactorTable::kBound && m_table)
+        count = m_table->Factor(static_cast<std::uint32_t>(value), primes);
+    else
+        count = PrimeFactors(value, primes);
+
+    // The primes come in nondecreasing order: equal ones are neighbours.
     m_factors.clear();
-    Factorise(n.LowWord(), [this](std::uint64_t p) { MultiplyIn(m_factors, p); });
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!m_factors.empty() && m_factors.back().prime.LowWord() == primes[i])
+            ++m_factors.back().exponent;
+        else
+            m_factors.push_back(PrimePower { primes[i], 1 });
+    }
     if (!m_factors.empty()) {
         out += ' ';
         if (m_form == LineForm::Expanded)

@@ -6,6 +6,8 @@
 #include "factor/factorisation.h"
 #include "factor/natural.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace kelvaro {
@@ -16,23 +18,30 @@ enum class LineForm {
     Expanded,   // "360: 2 2 2 3 3 5", GNU factor's own line
 };
 
+class SmallFactorTable;
+
 // Writes lines one after another; the factorisation's storage is kept from
-// one number to the next, so a long run of numbers allocates nothing.
+// one number to the next, so a long run of numbers allocates nothing, and a
+// long run of small numbers is factorised from a table (small_factors.h).
 class FactorLines {
 public:
-    explicit FactorLines(LineForm form)
-        : m_form(form)
-    {
-        m_factors.reserve(16);
-    }
+    explicit FactorLines(LineForm form);
+    ~FactorLines();
+    FactorLines(const FactorLines&) = delete;
+    FactorLines& operator=(const FactorLines&) = delete;
 
     // Appends the line and its line end.  0 and 1 have no factors: "0:",
     // "1:".  n must be WithinEngineRange().
     void Append(std::string& out, const Natural& n);
 
+    // How many numbers below the table's bound come before it is built.
+    static constexpr std::size_t kTableAfter = 20000;
+
 private:
     LineForm m_form;
     Factorisation m_factors;
+    std::size_t m_smallSeen = 0;
+    std::unique_ptr<SmallFactorTable> m_table;
 };
 
 // The line without its line end, for one number.

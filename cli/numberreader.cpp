@@ -119,11 +119,11 @@ NumberStream::NumberStream(TokenSink& sink)
 void NumberStream::startToken()
 {
     m_inToken = true;
-    m_malformed = m_sawDigit = m_wide = false;
+    m_malformed = m_sawDigit = m_wide = m_plus = m_keeping = false;
     m_value = 0;
     m_length = 0;
+    m_zeros = 0;
     m_significant = 0;
-    m_shown.clear();
 }
 
 // The word overflowed: from here on the digits themselves are kept, as
@@ -136,12 +136,50 @@ void NumberStream::growWide(unsigned char digit)
     m_digits += static_cast<char>(digit);
 }
 
+/* While a token is an optional '+' and digits, its beginning is not stored
+   byte by byte: the sign, the count of leading zeros and the value (or the
+   digits) say what it was, and are written back out when it is needed.  */
+const std::string& NumberStream::shown()
+{
+    if (m_keeping)
+        return m_shown;
+    m_shown.clear();
+    if (m_plus)
+        m_shown += '+';
+    m_shown.append(std::min(m_zeros, kKeptTokenBytes), '0');
+    if (m_significant > 0) {
+        if (m_wide)
+            m_shown += m_digits;
+        else
+            Natural(m_value).AppendDecimal(m_shown);
+    }
+    if (m_shown.size() > kKeptTokenBytes)
+        m_shown.resize(kKeptTokenBytes);
+    return m_shown;
+}
+
+void NumberStream::keepShown()
+{
+    shown();
+    m_keeping = true;
+}
+
 /* The token is judged as it goes past, a byte at a time, by the rules of
    ParseNumberToken(): a value in a word while it fits, then its digits.  */
 void NumberStream::Feed(const char* data, std::size_t size)
 {
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
+    const char* const end = data + size;
+    for (const char* at = data; at != end; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        const unsigned digit = c - static_cast<unsigned>('0');
+        // The common case first: a digit of a token that is still a word.
+        if (digit < 10 && m_inToken && !m_malformed && !m_wide && m_significant != 0) {
+            ++m_length;
+            ++m_significant;
+            if (!appendDigit(m_value, digit))
+                growWide(c);
+            continue;
+        }
         if (isSpace(c)) {
             if (m_inToken)
                 endToken();
@@ -149,23 +187,31 @@ void NumberStream::Feed(const char* data, std::size_t size)
         }
         if (!m_inToken)
             startToken();
-        if (m_length < kKeptTokenBytes)
+        if (m_keeping && m_shown.size() < kKeptTokenBytes)
             m_shown += static_cast<char>(c);
         ++m_length;
         if (m_malformed)
             continue;
-        if (isDigit(c)) {
+        if (digit < 10) {
             m_sawDigit = true;
-            if (m_significant == 0 && c == '0')
+            if (m_significant == 0 && c == '0') {
+                ++m_zeros;
                 continue;
+            }
             ++m_significant;
             if (!m_wide) {
-                if (!appendDigit(m_value, c - '0'))
+                if (!appendDigit(m_value, digit))
                     growWide(c);
             } else if (m_significant <= kMaxDigits) {
                 m_digits += static_cast<char>(c);
             }
-        } else if (c != '+' || m_length != 1) {
+        } else if (c == '+' && m_length == 1) {
+            m_plus = true;
+        } else {
+            // What came before is rebuilt, then this byte and the rest kept.
+            keepShown();
+            if (m_shown.size() < kKeptTokenBytes)
+                m_shown += static_cast<char>(c);
             m_malformed = true;
         }
     }
@@ -174,25 +220,24 @@ void NumberStream::Feed(const char* data, std::size_t size)
 void NumberStream::endToken()
 {
     m_inToken = false;
-    const bool cut = m_length > m_shown.size();
     if (m_malformed || !m_sawDigit) {
-        m_sink.Refused(TokenVerdict::NotANumber, m_shown, cut);
+        const std::string& text = shown();
+        m_sink.Refused(TokenVerdict::NotANumber, text, m_length > text.size());
         return;
     }
     if (!m_wide) {
         m_sink.Number(Natural(m_value));
         return;
     }
-    if (m_significant > kMaxDigits) {
-        m_sink.Refused(TokenVerdict::TooManyDigits, m_shown, cut);
-        return;
-    }
     Natural value;
-    const TokenVerdict verdict = judgeWide(m_digits, value);
-    if (verdict == TokenVerdict::Number)
+    const TokenVerdict verdict =
+        m_significant > kMaxDigits ? TokenVerdict::TooManyDigits : judgeWide(m_digits, value);
+    if (verdict == TokenVerdict::Number) {
         m_sink.Number(value);
-    else
-        m_sink.Refused(verdict, m_shown, cut);
+    } else {
+        const std::string& text = shown();
+        m_sink.Refused(verdict, text, m_length > text.size());
+    }
 }
 
 void NumberStream::Finish()

@@ -74,17 +74,22 @@ private:
     void startToken();
     void endToken();
     void growWide(unsigned char digit);
+    void keepShown();
+    const std::string& shown();
 
     TokenSink& m_sink;
     bool m_inToken = false;
     bool m_malformed = false;
     bool m_sawDigit = false;
-    bool m_wide = false;  // past 64 bits: the digits are kept in m_digits
+    bool m_wide = false;     // past 64 bits: the digits are kept in m_digits
+    bool m_plus = false;     // the token began with '+'
+    bool m_keeping = false;  // m_shown holds the token's beginning
     std::uint64_t m_value = 0;
     std::size_t m_length = 0;  // bytes of the token so far
+    std::size_t m_zeros = 0;   // leading zeros
     std::size_t m_significant = 0;
     std::string m_digits;  // significant digits, only while m_wide
-    std::string m_shown;
+    std::string m_shown;   // kept once the token is malformed, else rebuilt
 };
 
 }  // namespace kelvaro

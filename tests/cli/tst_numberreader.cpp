@@ -155,12 +155,15 @@ struct Recorder final : kelvaro::TokenSink {
 const std::string kMixedInput =
     "0360\n+360 \t 1 0\r\n12a4\n\n  18446744073709551616 97\v\f-5 + 2\x00"
     "3 18446744073709551615 "s +
-    std::string(kelvaro::kMaxDigits + 1, '7') + " 0000000000000000000000002";
+    std::string(kelvaro::kMaxDigits + 1, '7') +
+    " 0000000000000000000000002 +0012x +018446744073709551616 " + std::string(100, '0') + "x 00+1";
 const std::string kMixedLog =
     "360\n360\n1\n0\n!not a number:12a4\n!out of range:18446744073709551616\n97\n"
     "!not a number:-5\n!not a number:+\n!not a number:2\0"
     "3\n18446744073709551615\n!too many digits:"s +
-    std::string(kelvaro::kShownTokenBytes + 3, '7') + "+\n2\n";
+    std::string(kelvaro::kShownTokenBytes + 3, '7') +
+    "+\n2\n!not a number:+0012x\n!out of range:+018446744073709551616\n!not a number:" +
+    std::string(kelvaro::kShownTokenBytes + 3, '0') + "+\n!not a number:00+1\n";
 
 TEST(NumberStream, SameAnswersWhereverTheInputIsCut)
 {
