@@ -107,9 +107,9 @@ public:
     {
     }
 
-    void Number(const Natural& n) override
+    void Number(const Natural& n, std::string_view digits) override
     {
-        m_lines.Append(m_out.Buffer(), n);
+        m_lines.Append(m_out.Buffer(), n, digits);
         m_out.Commit();
     }
 
@@ -125,7 +125,7 @@ public:
         Natural n;
         const TokenVerdict verdict = ParseNumberToken(token, n);
         if (verdict == TokenVerdict::Number)
-            Number(n);
+            Number(n, {});
         else
             Refused(verdict, token, false);
     }

@@ -14,9 +14,12 @@ FactorLines::FactorLines(LineForm form)
 
 FactorLines::~FactorLines() = default;
 
-void FactorLines::Append(std::string& out, const Natural& n)
+void FactorLines::Append(std::string& out, const Natural& n, std::string_view digits)
 {
-    n.AppendDecimal(out);
+    if (digits.empty())
+        n.AppendDecimal(out);
+    else
+        out += digits;
     out += ':';
 
     const std::uint64_t value = n.LowWord();

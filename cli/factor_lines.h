@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kelvaro {
 
@@ -31,8 +32,9 @@ public:
     FactorLines& operator=(const FactorLines&) = delete;
 
     // Appends the line and its line end.  0 and 1 have no factors: "0:",
-    // "1:".  n must be WithinEngineRange().
-    void Append(std::string& out, const Natural& n);
+    // "1:".  n must be WithinEngineRange(); digits, when not empty, are its
+    // canonical decimal digits, which the line then copies.
+    void Append(std::string& out, const Natural& n, std::string_view digits = {});
 
     // How many numbers below the table's bound come before it is built.
     static constexpr std::size_t kTableAfter = 20000;

@@ -119,6 +119,7 @@ NumberStream::NumberStream(TokenSink& sink)
 void NumberStream::startToken()
 {
     m_inToken = true;
+    m_digitsAt = nullptr;
     m_malformed = m_sawDigit = m_wide = m_plus = m_keeping = false;
     m_value = 0;
     m_length = 0;
@@ -169,20 +170,31 @@ void NumberStream::keepShown()
 void NumberStream::Feed(const char* data, std::size_t size)
 {
     const char* const end = data + size;
+    m_digitsAt = nullptr;  // a token that goes on from the last block
     for (const char* at = data; at != end; ++at) {
-        const unsigned char c = static_cast<unsigned char>(*at);
-        const unsigned digit = c - static_cast<unsigned>('0');
-        // The common case first: a digit of a token that is still a word.
+        unsigned digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0');
+        // The common case first: the digits of a token that is still a word.
+        // Nineteen digits always fit; the overflow check starts at twenty.
         if (digit < 10 && m_inToken && !m_malformed && !m_wide && m_significant != 0) {
-            ++m_length;
-            ++m_significant;
-            if (!appendDigit(m_value, digit))
-                growWide(c);
-            continue;
+            do {
+                ++m_length;
+                if (++m_significant < 20) {
+                    m_value = m_value * 10 + digit;
+                } else if (!appendDigit(m_value, digit)) {
+                    growWide(*at);
+                    break;
+                }
+                if (++at == end)
+                    return;
+                digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0');
+            } while (digit < 10);
+            if (m_wide)
+                continue;
         }
+        const unsigned char c = static_cast<unsigned char>(*at);
         if (isSpace(c)) {
             if (m_inToken)
-                endToken();
+                endToken(at);
             continue;
         }
         if (!m_inToken)
@@ -198,7 +210,8 @@ void NumberStream::Feed(const char* data, std::size_t size)
                 ++m_zeros;
                 continue;
             }
-            ++m_significant;
+            if (++m_significant == 1)
+                m_digitsAt = at;
             if (!m_wide) {
                 if (!appendDigit(m_value, digit))
                     growWide(c);
@@ -217,7 +230,7 @@ void NumberStream::Feed(const char* data, std::size_t size)
     }
 }
 
-void NumberStream::endToken()
+void NumberStream::endToken(const char* end)
 {
     m_inToken = false;
     if (m_malformed || !m_sawDigit) {
@@ -226,14 +239,17 @@ void NumberStream::endToken()
         return;
     }
     if (!m_wide) {
-        m_sink.Number(Natural(m_value));
+        const bool held = end != nullptr && m_digitsAt != nullptr;
+        m_sink.Number(Natural(m_value),
+                      held ? std::string_view(m_digitsAt, end - m_digitsAt)
+                           : std::string_view(m_significant == 0 ? "0" : ""));
         return;
     }
     Natural value;
     const TokenVerdict verdict =
         m_significant > kMaxDigits ? TokenVerdict::TooManyDigits : judgeWide(m_digits, value);
     if (verdict == TokenVerdict::Number) {
-        m_sink.Number(value);
+        m_sink.Number(value, {});
     } else {
         const std::string& text = shown();
         m_sink.Refused(verdict, text, m_length > text.size());
@@ -243,7 +259,7 @@ void NumberStream::endToken()
 void NumberStream::Finish()
 {
     if (m_inToken)
-        endToken();
+        endToken(nullptr);
 }
 
 }  // namespace kelvaro

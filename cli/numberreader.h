@@ -49,7 +49,9 @@ Natural NaturalFromDigits(std::string_view digits);
 // What a NumberStream hands on, token by token, in input order.
 class TokenSink {
 public:
-    virtual void Number(const Natural& n) = 0;
+    // digits are n's decimal digits as the input had them (no sign, no
+    // leading zeros) when the stream still holds them, else empty.
+    virtual void Number(const Natural& n, std::string_view digits) = 0;
     // shown is the token's first bytes (up to kShownTokenBytes and what
     // completes a UTF-8 sequence there); cut says the token went on.
     virtual void Refused(TokenVerdict verdict, std::string_view shown, bool cut) = 0;
@@ -72,7 +74,7 @@ public:
 
 private:
     void startToken();
-    void endToken();
+    void endToken(const char* end);
     void growWide(unsigned char digit);
     void keepShown();
     const std::string& shown();
@@ -89,7 +91,9 @@ private:
     std::size_t m_zeros = 0;   // leading zeros
     std::size_t m_significant = 0;
     std::string m_digits;  // significant digits, only while m_wide
-    std::string m_shown;   // kept once the token is malformed, else rebuilt
+    // The first significant digit, while the token has stayed in one block.
+    const char* m_digitsAt = nullptr;
+    std::string m_shown;  // kept once the token is malformed, else rebuilt
 };
 
 }  // namespace kelvaro

@@ -144,12 +144,20 @@ TEST(WithinEngineRange, WordsOnly)
 // What the stream hands on, as text: "n\n" per number, "!verdict:shown[+]\n"
 // per refusal ('+' when the token went on past what is shown).
 struct Recorder final : kelvaro::TokenSink {
-    void Number(const Natural& n) override { log += n.ToDecimal() + "\n"; }
+    void Number(const Natural& n, std::string_view digits) override
+    {
+        log += n.ToDecimal() + "\n";
+        if (!digits.empty())
+            EXPECT_EQ(digits, n.ToDecimal());
+        else
+            ++withoutDigits;
+    }
     void Refused(TokenVerdict verdict, std::string_view shown, bool cut) override
     {
         log += "!" + verdictName(verdict) + ":" + std::string(shown) + (cut ? "+" : "") + "\n";
     }
     std::string log;
+    int withoutDigits = 0;
 };
 
 const std::string kMixedInput =
@@ -167,13 +175,17 @@ const std::string kMixedLog =
 
 TEST(NumberStream, SameAnswersWhereverTheInputIsCut)
 {
-    for (std::size_t piece : { 1, 2, 3, 7, 19, 20, 64, 1000, 100000 }) {
+    for (std::size_t piece : { 1, 2, 3, 7, 19, 20, 21, 64, 1000, 100000 }) {
         Recorder sink;
         kelvaro::NumberStream stream(sink);
         for (std::size_t at = 0; at < kMixedInput.size(); at += piece)
             stream.Feed(kMixedInput.data() + at, std::min(piece, kMixedInput.size() - at));
         stream.Finish();
         ASSERT_EQ(sink.log, kMixedLog) << "pieces of " << piece;
+        // Whole in one block, a word's digits come along with it.
+        if (piece >= kMixedInput.size()) {
+            EXPECT_EQ(sink.withoutDigits, 0);
+        }
     }
 }
 
