@@ -36,6 +36,18 @@ execute_process(COMMAND ${KELVARO_GZIP} -9n -c ${CMAKE_CURRENT_LIST_DIR}/debian/
 install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
         DESTINATION ${KELVARO_DOC_DIR})
 
+# The compiler's .comment and .note sections say nothing a user needs;
+# Debian's packaging removes them from every binary, and so does this.
+if(CMAKE_OBJCOPY)
+    install(CODE "
+        foreach(binary \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kelvaro\"
+                       \"\${CMAKE_INSTALL_PREFIX}/${KELVARO_WINDOW_DIR}/kelvaro-window\")
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                                    \"\$ENV{DESTDIR}\${binary}\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvaro)
 set(CPACK_PACKAGE_VERSION ${KELVARO_VERSION_SHOWN})
@@ -62,7 +74,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-translations-l10n, fonts-liberation, fonts-ebgaramond, fonts-dejavu-core, fonts-wine")
 # The synopsis, then the long description; cpack indents it for the control
 # file and writes the empty line as " .".
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prime factors of a whole number, in an Italian desktop window")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prime factors of whole numbers: a factor command and an Italian window")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kelvaro splits a whole number of up to 16 digits into its prime factors in
 a small window with an Italian interface: the digits are grouped in
@@ -70,7 +82,10 @@ thousands as they are typed, the factors are listed in increasing order
 (a repeated prime as a power, 2^3), and the list can be copied to the
 clipboard as one line, 2^3*3^2*5.
 
-From the command line, kelvaro NUMBER... prints the factors of whole numbers
-up to 2^64 - 1 without opening a window.")
+From the command line, kelvaro NUMBER... prints the prime factors of whole
+numbers up to 2^64 - 1 as GNU factor does (the same line with
+--format=expanded, p^e with -h), reading standard input when no number is
+given; it loads no graphical library. Its messages are in English and
+Italian.")
 
 include(CPack)

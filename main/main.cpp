@@ -1,46 +1,67 @@
-#include "main/command_line.h"
+// kelvaro-window: the window alone.  The kelvaro command becomes this
+// program (execv) when the window is wanted; it loads Qt, the command line
+// does not.
+
+#include "cli/messages.h"
+#include "cli/program_files.h"
 #include "main/kelvaro.h"
 #include "main/qt_translations.h"
+#include "main/window_start.h"
 #include "resources/identity.h"
 #include "runtime/fonts.h"
 #include "runtime/form.h"
 #include "runtime/textbox.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-QtMessageHandler qtHandler = nullptr;
+// Qt waits for ever on a display that accepts and never answers; this is
+// well inside the five seconds a user would wait for a window.
+constexpr unsigned kStartSeconds = 4;
 
-// A display that is named but does not answer makes Qt give up with a fatal
-// message that blames the installation; say what is really wrong instead.
-void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+QtMessageHandler qtHandler = nullptr;
+std::string noDisplay;
+
+// While Qt starts, its lines about a missing or broken display would come
+// before ours and blame the installation: keep them back, and turn its
+// fatal message into the program's own.
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&)
 {
     if (type == QtFatalMsg) {
-        std::fputs(kelvaro::NoDisplayMessage(), stderr);
+        std::fputs(noDisplay.c_str(), stderr);
         std::_Exit(1);
     }
-    if (qtHandler)
-        qtHandler(type, context, message);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (const auto status = kelvaro::RunCommandLine(argc, argv))
-        return *status;
+    kelvaro::InitTexts(kelvaro::LocaleDirectory(kelvaro::ExecutableDirectory(argv[0]),
+                                                KELVARO_LOCALEDIR_FROM_WINDOWDIR));
+    noDisplay = kelvaro::NoDisplayMessage();
     if (!kelvaro::HasDisplay()) {
-        std::fputs(kelvaro::NoDisplayMessage(), stderr);
+        std::fputs(noDisplay.c_str(), stderr);
         return 1;
     }
 
+    kelvaro::ArmStartWatchdog(noDisplay, kStartSeconds);
     qtHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
+    // A platform without a screen (linuxfb with no frame buffer) starts,
+    // but nothing can be laid out on it.
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        std::fputs(noDisplay.c_str(), stderr);
+        return 1;
+    }
+    kelvaro::DisarmStartWatchdog();
     qInstallMessageHandler(qtHandler);
+
     QApplication::setApplicationName(kelvaro::AppTitle());
     QApplication::setApplicationVersion(kelvaro::ShownVersion());
     QApplication::setDesktopFileName(QString::fromUtf8(kelvaro::identity::AppId));

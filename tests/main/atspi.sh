@@ -32,7 +32,7 @@ dbus-run-session -- sh -c '
         i=$((i + 1)); [ $i -gt 50 ] && { echo "the AT-SPI bus did not start"; kill $bus; exit 1; }
         sleep 0.1
     done
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 "$PROG" >/dev/null 2>&1 &
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 "$PROG" --window >/dev/null 2>&1 &
     pid=$!
     /usr/bin/python3 "$CHECKER"
     rc=$?

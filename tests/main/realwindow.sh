@@ -118,7 +118,7 @@ launches() { sleep 1; cat "$KELVARO_LAUNCHES"; }
 
 # Starts the program in the given locale and sets WID, MB (menu bar height).
 start() {
-    PATH="$stubs:$PATH" LC_ALL=$1 LANG=$1 "$prog" >/dev/null 2>&1 &
+    PATH="$stubs:$PATH" LC_ALL=$1 LANG=$1 "$prog" --window >/dev/null 2>&1 &
     pid=$!
     WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^FATTORI PRIMI DI UN NUMERO$' | head -1)
     [ -n "$WID" ] || { echo "FAIL - the main window did not appear"; exit 1; }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Checks of an installed Kelvaro, as a packager or a new user would meet it.
 #   check_install.sh install BUILD PREFIX     install the build into PREFIX
-#   check_install.sh files PREFIX             binary, icons, desktop entry, metainfo, manual page, licence in place
+#   check_install.sh files PREFIX             programs, icons, desktop entry, metainfo, manual pages, catalogue, licence in place
 #   check_install.sh desktop PREFIX           desktop-file-validate
 #   check_install.sh metainfo PREFIX          appstreamcli validate --no-net, release version
 #   check_install.sh starts PREFIX            the installed binary stays up for 2 s
@@ -54,8 +54,11 @@ files)
     grep -qx 'Categories=Utility;Calculator;' "$desktop" || fail "categories: $(grep ^Categories "$desktop")"
     grep -qx 'StartupWMClass=..*' "$desktop" || fail "no StartupWMClass"
     [ -f "$prefix/share/metainfo/$app_id.metainfo.xml" ] || fail "missing metainfo"
-    man=$prefix/share/man/man1/kelvaro.1.gz
-    gzip -t "$man" 2>/dev/null || fail "missing or broken $man"
+    for man in "$prefix/share/man/man1/kelvaro.1.gz" "$prefix/share/man/it/man1/kelvaro.1.gz"; do
+        gzip -t "$man" 2>/dev/null || fail "missing or broken $man"
+    done
+    [ -x "$prefix/libexec/kelvaro/kelvaro-window" ] || fail "no window program libexec/kelvaro/kelvaro-window"
+    [ -s "$prefix/share/locale/it/LC_MESSAGES/kelvaro.mo" ] || fail "no Italian message catalogue"
     grep -q 'License: Expat' "$prefix/share/doc/kelvaro/copyright" 2>/dev/null || fail "no licence in share/doc/kelvaro"
     ;;
 desktop)
@@ -86,7 +89,7 @@ wm_class)
         i=$((i + 1)); [ $i -gt 50 ] && { kill $xvfb; fail "Xvfb did not start"; }
         sleep 0.1
     done
-    "$prefix/bin/kelvaro" >/dev/null 2>&1 &
+    "$prefix/bin/kelvaro" --window >/dev/null 2>&1 &
     pid=$!
     wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^FATTORI PRIMI DI UN NUMERO$' | head -1)
     class=""
@@ -102,7 +105,7 @@ wm_class)
 starts)
     prefix=$1
     log=$(mktemp)
-    QT_QPA_PLATFORM=offscreen "$prefix/bin/kelvaro" >"$log" 2>&1 &
+    QT_QPA_PLATFORM=offscreen "$prefix/bin/kelvaro" --window >"$log" 2>&1 &
     pid=$!
     sleep 2
     if ! kill -0 "$pid" 2>/dev/null; then

@@ -1,31 +1,62 @@
 #!/bin/sh
-# The manual page as lintian and man read it:
-#   check_manpage.sh PAGE VERSION
-# man --warnings must print nothing (as lintian runs it), and the rendered
-# page must show this build's version and the command line's examples as
-# a user would type and see them.
+# The manual pages, English and Italian, as lintian, man and apropos read them:
+#   check_manpage.sh MAN_DIR VERSION
+# MAN_DIR holds kelvaro.1.gz and it/kelvaro.1.gz. man --warnings must print
+# nothing (as lintian runs it); each rendered page must show its sections,
+# this build's version and the command line's examples as a user types and
+# sees them; and apropos must find the program under "factor" in both
+# languages, from an index mandb builds of the two pages.
 set -u
-page=$1 version=$2
+dir=$1 version=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
-LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
-    man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >/dev/null 2>"$err" || fail "man failed"
-if [ -s "$err" ]; then
-    cat "$err" >&2
-    fail "man --warnings printed warnings"
-fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | col -b >"$out"
-[ -s "$out" ] || fail "empty page"
-for heading in NOME SINTASSI DESCRIZIONE OPZIONI "LA FINESTRA" "STATO DI USCITA" "IN ENGLISH" LICENZA; do
-    grep -q "^$heading\$" "$out" || fail "no section $heading"
+render() {  # PAGE OUT: no warning, then the page as text
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+        man --warnings -E UTF-8 -l -Tutf8 -Z "$1" >/dev/null 2>"$work/err" || fail "man failed on $1"
+    if [ -s "$work/err" ]; then
+        cat "$work/err" >&2
+        fail "man --warnings printed warnings for $1"
+    fi
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$1" 2>/dev/null | col -b >"$2"
+    [ -s "$2" ] || fail "empty page $1"
+}
+has_sections() {  # TEXT SECTION...
+    text=$1
+    shift
+    for heading in "$@"; do
+        grep -q "^$heading\$" "$text" || fail "$text: no section $heading"
+    done
+}
+shows() {  # TEXT PIECE...
+    text=$1
+    shift
+    for piece in "$@"; do
+        grep -qF -- "$piece" "$text" || fail "$(basename "$text") does not show: $piece"
+    done
+}
+
+render "$dir/kelvaro.1.gz" "$work/en"
+render "$dir/it/kelvaro.1.gz" "$work/it"
+has_sections "$work/en" NAME SYNOPSIS DESCRIPTION OPTIONS "THE WINDOW" "EXIT STATUS" ENVIRONMENT EXAMPLES COPYRIGHT
+has_sections "$work/it" NOME SINTASSI DESCRIZIONE OPZIONI "LA FINESTRA" "STATO DI USCITA" AMBIENTE ESEMPI LICENZA
+for page in "$work/en" "$work/it"; do
+    shows "$page" "Kelvaro $version" "kelvaro --window" "--exponents" "--format=" "360: 2^3*3^2*5" \
+        "360: 2^3 3^2 5" "360: 2 2 2 3 3 5" "18446744073709551615: 3*5*17*257*641*65537*6700417" \
+        ESEGUI MEMORIZZA USCITA Fine "Su Kelvaro" "Su ZORMEL" Ctrl+V "factor(1)"
 done
-for text in "Kelvaro $version" "360: 2^3*3^2*5" "kelvaro --help" "kelvaro --version" "kelvaro -" \
-            "18446744073709551615: 3*5*17*257*641*65537*6700417" \
-            ESEGUI MEMORIZZA USCITA Fine "Su Kelvaro" "Su ZORMEL" Backspace Ctrl+C Ctrl+V Ctrl+X \
-            kinfocenter "Licenza MIT"; do
-    grep -qF -- "$text" "$out" || fail "the page does not show: $text"
-done
-echo "ok: $page"
+shows "$work/it" Backspace Ctrl+C Ctrl+X kinfocenter "Licenza MIT"
+shows "$work/en" "MIT License"
+
+# apropos, from an index of these two pages alone.
+mkdir -p "$work/man/man1" "$work/man/it/man1"
+cp "$dir/kelvaro.1.gz" "$work/man/man1/"
+cp "$dir/it/kelvaro.1.gz" "$work/man/it/man1/"
+mandb -q -c "$work/man" >/dev/null 2>&1 || fail "mandb could not index the pages"
+MANPATH=$work/man LC_ALL=C apropos factor >"$work/apropos.en" 2>&1
+grep -q '^kelvaro (1) *- .*factor' "$work/apropos.en" || fail "apropos factor: $(cat "$work/apropos.en")"
+MANPATH=$work/man LC_ALL=C.UTF-8 LANGUAGE=it apropos factor >"$work/apropos.it" 2>&1
+grep -q '^kelvaro (1) *- scompone' "$work/apropos.it" || fail "apropos factor in Italian: $(cat "$work/apropos.it")"
+echo "ok: $dir/kelvaro.1.gz and $dir/it/kelvaro.1.gz"

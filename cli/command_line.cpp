@@ -1,0 +1,268 @@
+#include "cli/command_line.h"
+
+#include "cli/messages.h"
+#include "cli/numberreader.h"
+#include "cli/output.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace kelvaro {
+
+namespace {
+
+enum LongOnly { FormatOption = 256, WindowOption, HelpOption, VersionOption };
+
+const option kLongOptions[] = {
+    { "exponents", no_argument, nullptr, 'h' },
+    { "format", required_argument, nullptr, FormatOption },
+    { "window", no_argument, nullptr, WindowOption },
+    { "help", no_argument, nullptr, HelpOption },
+    { "version", no_argument, nullptr, VersionOption },
+    { nullptr, 0, nullptr, 0 },
+};
+
+struct FormName {
+    const char* name;
+    LineForm form;
+};
+
+constexpr FormName kForms[] = {
+    { "kelvaro", LineForm::Product },
+    { "exponents", LineForm::Exponents },
+    { "expanded", LineForm::Expanded },
+};
+
+enum class Match { None, One, Ambiguous };
+
+// An exact name, or the only one the text begins, as getopt and argmatch
+// take unambiguous abbreviations.
+template <class T, class NameOf>
+Match matchName(std::string_view text, const T* names, std::size_t count, NameOf nameOf,
+                std::size_t& found)
+{
+    std::size_t prefixes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view name = nameOf(names[i]);
+        if (name == text) {
+            found = i;
+            return Match::One;
+        }
+        if (!text.empty() && name.substr(0, text.size()) == text) {
+            found = i;
+            ++prefixes;
+        }
+    }
+    return prefixes == 0 ? Match::None : prefixes == 1 ? Match::One : Match::Ambiguous;
+}
+
+std::string_view optionName(const option& o) { return o.name; }
+std::string_view formName(const FormName& f) { return f.name; }
+
+// getopt_long, silenced, tells only that an option was refused; say which
+// way, as its own messages would (with the option's text escaped).
+std::string optionError(int returned, const char* arg, int shortOption)
+{
+    if (shortOption != 0 && (arg == nullptr || arg[1] != '-')) {
+        if (returned == ':')
+            return OptionNeedsArgumentMessage(std::string("-") + static_cast<char>(shortOption));
+        return UnknownShortOptionMessage(static_cast<char>(shortOption));
+    }
+    const std::string_view whole = arg != nullptr ? arg : "";
+    const std::string_view text = whole.substr(0, whole.find('='));
+    const std::string_view name = text.substr(std::min<std::size_t>(2, text.size()));
+    std::size_t index = 0;
+    const Match match =
+        matchName(name, kLongOptions, std::size(kLongOptions) - 1, optionName, index);
+    if (match == Match::Ambiguous)
+        return AmbiguousOptionMessage(text);
+    if (match == Match::One) {
+        const std::string full = std::string("--") + kLongOptions[index].name;
+        if (kLongOptions[index].has_arg == no_argument)
+            return OptionTakesNoArgumentMessage(full);
+        return OptionNeedsArgumentMessage(full);
+    }
+    return UnknownOptionMessage(text);
+}
+
+// Lines to standard output, refusals to standard error, in input order.
+class LineWriter final : public TokenSink {
+public:
+    LineWriter(Output& out, int errFd, LineForm form)
+        : m_out(out)
+        , m_errFd(errFd)
+        , m_lines(form)
+    {
+    }
+
+    void Number(const Natural& n, std::string_view digits) override
+    {
+        m_lines.Append(m_out.Buffer(), n, digits);
+        m_out.Commit();
+    }
+
+    void Refused(TokenVerdict verdict, std::string_view shown, bool cut) override
+    {
+        m_allValid = false;
+        m_out.Flush();  // the lines before it go out before its message
+        WriteAll(m_errFd, RefusalMessage(verdict, shown, cut));
+    }
+
+    void Operand(std::string_view token)
+    {
+        Natural n;
+        const TokenVerdict verdict = ParseNumberToken(token, n);
+        if (verdict == TokenVerdict::Number)
+            Number(n, {});
+        else
+            Refused(verdict, token, false);
+    }
+
+    bool AllValid() const { return m_allValid; }
+
+private:
+    Output& m_out;
+    int m_errFd;
+    FactorLines m_lines;
+    bool m_allValid = true;
+};
+
+// Reads fd to its end in blocks, the lines so far written out before each
+// read that may wait, so numbers typed at a terminal are answered at once.
+// Stops at a write error.  The error number of a failed read, or 0.
+int factorStream(int fd, Output& out, LineWriter& writer)
+{
+    NumberStream stream(writer);
+    std::vector<char> block(Output::kWriteSize);
+    for (;;) {
+        if (!out.Flush())
+            return 0;
+#if defined(_WIN32)
+        const int got = _read(fd, block.data(), static_cast<unsigned>(block.size()));
+#else
+        const ssize_t got = read(fd, block.data(), block.size());
+#endif
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            stream.Finish();
+            return error;
+        }
+        if (got == 0)
+            break;
+        stream.Feed(block.data(), static_cast<std::size_t>(got));
+    }
+    stream.Finish();
+    return 0;
+}
+
+// Writes one text and closes standard output: the status of --help and
+// --version.
+int writeText(const std::string& text, const CommandStreams& streams)
+{
+    Output out(streams.out);
+    out.Buffer() = text;
+    if (out.Close())
+        return 0;
+    WriteAll(streams.err, WriteErrorMessage(out.Error()));
+    return 1;
+}
+
+}  // namespace
+
+CommandOutcome RunCommandLine(int argc, char* argv[], const CommandStreams& streams)
+{
+    if (argc <= 1 && streams.inputIsTerminal)
+        return { true, 0 };
+
+    LineForm form = LineForm::Product;
+    bool window = false;
+#if defined(__GLIBC__)
+    optind = 0;  // a full reset, for a second call in the same process
+#else
+    optind = 1;
+#endif
+    opterr = 0;
+    for (;;) {
+        const int previous = optind;
+        const int c = getopt_long(argc, argv, ":h", kLongOptions, nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 'h':
+            form = LineForm::Exponents;
+            break;
+        case FormatOption: {
+            std::size_t index = 0;
+            const Match match = matchName(optarg, kForms, std::size(kForms), formName, index);
+            if (match != Match::One) {
+                WriteAll(streams.err, InvalidFormatMessage(optarg, match == Match::Ambiguous));
+                return { false, 1 };
+            }
+            form = kForms[index].form;
+            break;
+        }
+        case WindowOption:
+            window = true;
+            break;
+        case HelpOption:
+            return { false, writeText(HelpText(), streams) };
+        case VersionOption:
+            return { false, writeText(VersionNotice(), streams) };
+        default: {
+            // The refused option is the last argument getopt took.
+            const int at = optind > previous ? optind - 1 : previous;
+            WriteAll(streams.err, optionError(c, at < argc ? argv[at] : nullptr, optopt));
+            return { false, 1 };
+        }
+        }
+    }
+
+    if (window) {
+        if (optind < argc) {
+            WriteAll(streams.err, ExtraOperandMessage(argv[optind]));
+            return { false, 1 };
+        }
+        return { true, 0 };
+    }
+
+    Output out(streams.out);
+    LineWriter writer(out, streams.err, form);
+    int readError = 0;
+    if (optind >= argc) {
+        readError = factorStream(streams.in, out, writer);
+    } else {
+        for (int i = optind; i < argc && !out.Failed(); ++i) {
+            if (std::strcmp(argv[i], "-") == 0) {
+                if (const int error = factorStream(streams.in, out, writer); error != 0)
+                    readError = error;
+            } else {
+                writer.Operand(argv[i]);
+            }
+        }
+    }
+    if (!out.Close()) {
+        WriteAll(streams.err, WriteErrorMessage(out.Error()));
+        return { false, 1 };
+    }
+    if (readError != 0) {
+        WriteAll(streams.err, ReadErrorMessage(readError));
+        return { false, 1 };
+    }
+    return { false, writer.AllValid() ? 0 : 1 };
+}
+
+}  // namespace kelvaro

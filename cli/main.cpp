@@ -1,0 +1,33 @@
+// kelvaro: factorises the numbers it is given, as GNU factor does, without
+// loading Qt; when the window is wanted it becomes the window program in
+// place (same process, same id) through execv.
+
+#include "cli/command_line.h"
+#include "cli/messages.h"
+#include "cli/output.h"
+#include "cli/program_files.h"
+
+#include <cerrno>
+#include <string>
+
+#include <unistd.h>
+
+int main(int argc, char* argv[])
+{
+    const std::string directory = kelvaro::ExecutableDirectory(argc > 0 ? argv[0] : nullptr);
+    kelvaro::InitTexts(kelvaro::LocaleDirectory(directory, KELVARO_LOCALEDIR_FROM_BINDIR));
+
+    kelvaro::CommandStreams streams;
+    streams.inputIsTerminal = isatty(STDIN_FILENO) == 1;
+    const kelvaro::CommandOutcome outcome = kelvaro::RunCommandLine(argc, argv, streams);
+    if (!outcome.openWindow)
+        return outcome.status;
+
+    // The window's X11 instance name is taken from argv[0]: keep "kelvaro".
+    const std::string window = kelvaro::WindowProgram(directory);
+    char name[] = "kelvaro";
+    char* windowArgv[] = { name, nullptr };
+    execv(window.c_str(), windowArgv);
+    kelvaro::WriteAll(STDERR_FILENO, kelvaro::WindowNotStartedMessage(window, errno));
+    return 1;
+}

@@ -1,0 +1,217 @@
+#include "cli/messages.h"
+
+#include "cli/shown_token.h"
+
+#include "kelvaro_version.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#if __has_include(<libintl.h>)
+#include <libintl.h>
+#define KELVARO_HAVE_GETTEXT 1
+#endif
+#if __has_include(<langinfo.h>)
+#include <langinfo.h>
+#endif
+
+namespace kelvaro {
+
+namespace {
+
+constexpr char kDomain[] = "kelvaro";
+constexpr char kProgram[] = "kelvaro";
+
+bool g_utf8 = false;
+
+const char* tr(const char* id)
+{
+#if defined(KELVARO_HAVE_GETTEXT)
+    return dgettext(kDomain, id);
+#else
+    return id;
+#endif
+}
+
+// printf into a string; the formats are the catalogue's, checked by msgfmt.
+std::string format(const char* fmt, ...)
+{
+    std::va_list args;
+    va_start(args, fmt);
+    std::va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, fmt, args);
+    va_end(args);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size > 0)
+        std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+    va_end(again);
+    return text;
+}
+
+std::string withProgram(const std::string& message)
+{
+    return std::string(kProgram) + ": " + message + "\n";
+}
+
+std::string shown(std::string_view token, bool cut)
+{
+    /* TRANSLATORS: closes a token shown only in part; a UTF-8 catalogue may
+       use the ellipsis character.  */
+    return ShownToken(token, cut, g_utf8, tr("..."));
+}
+
+std::string usageError(const std::string& message)
+{
+    return withProgram(message) + format(tr("Try '%s --help' for more information."), kProgram) +
+        "\n";
+}
+
+}  // namespace
+
+void InitTexts(const std::string& localeDir)
+{
+    std::setlocale(LC_ALL, "");
+#if defined(KELVARO_HAVE_GETTEXT)
+    bindtextdomain(kDomain, localeDir.c_str());
+    bind_textdomain_codeset(kDomain, nullptr);
+#else
+    (void)localeDir;
+#endif
+#if __has_include(<langinfo.h>)
+    const char* codeset = nl_langinfo(CODESET);
+    g_utf8 = codeset != nullptr &&
+        (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+#endif
+}
+
+bool TextsAreUtf8() { return g_utf8; }
+
+std::string RefusalMessage(TokenVerdict verdict, std::string_view token, bool cut)
+{
+    const std::string name = shown(token, cut);
+    switch (verdict) {
+    case TokenVerdict::TooManyDigits:
+        return withProgram(
+            format(tr("'%s' has too many digits: at most %zu are read"), name.c_str(), kMaxDigits));
+    case TokenVerdict::OutOfRange:
+        return withProgram(format(tr("'%s' is too large: the largest number is %s"), name.c_str(),
+                                  EngineMaximumText().c_str()));
+    case TokenVerdict::Number:
+    case TokenVerdict::NotANumber:
+        break;
+    }
+    return withProgram(format(tr("'%s' is not a valid whole number"), name.c_str()));
+}
+
+std::string WriteErrorMessage(int error)
+{
+    return withProgram(format(tr("write error: %s"), std::strerror(error)));
+}
+
+std::string ReadErrorMessage(int error)
+{
+    return withProgram(format(tr("read error: %s"), std::strerror(error)));
+}
+
+std::string HelpText()
+{
+    std::string text = format(tr("Usage: %s [OPTION]... [NUMBER]...\n"
+                                 "  or:  %s --window\n"),
+                              kProgram, kProgram);
+    text += tr("Print the prime factors of each whole NUMBER, one line each: the number,\n"
+               "a colon and its prime factors in increasing order.  With no NUMBER, read\n"
+               "the numbers from standard input, separated by white space; a NUMBER of '-'\n"
+               "reads standard input too.  Run with nothing at all from a terminal, or\n"
+               "with --window, it opens the window instead.\n"
+               "\n");
+    text += tr("  -h, --exponents     write a repeated factor once, as p^e, and separate\n"
+               "                        the factors with spaces: 360: 2^3 3^2 5\n"
+               "      --format=FORM   write the factors as FORM: 'kelvaro' (the default,\n"
+               "                        360: 2^3*3^2*5), 'exponents' (as -h) or 'expanded'\n"
+               "                        (360: 2 2 2 3 3 5, as factor(1) does)\n"
+               "      --window        open the window\n"
+               "      --help          display this help and exit\n"
+               "      --version       output version information and exit\n"
+               "\n");
+    text += format(tr("A NUMBER is written in decimal digits, with an optional leading '+';\n"
+                      "numbers from 0 to %s are factorised.\n"
+                      "Exit status is 0 if every NUMBER was factorised, 1 if one was refused\n"
+                      "or the output could not be written.\n"),
+                   EngineMaximumText().c_str());
+    return text;
+}
+
+std::string VersionNotice()
+{
+    std::string text = format("%s (%s) %s\n", kProgram, version::PackageName, version::Shown);
+    /* TRANSLATORS: the copyright sign; a UTF-8 catalogue may use the real one.  */
+    text +=
+        format("Copyright %s %s %s\n", tr("(C)"), version::CopyrightYear, version::CopyrightHolder);
+    text += tr("License MIT: <https://opensource.org/licenses/MIT>.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n");
+    return text;
+}
+
+std::string UnknownOptionMessage(std::string_view option)
+{
+    return usageError(format(tr("unrecognized option '%s'"), shown(option, false).c_str()));
+}
+
+std::string UnknownShortOptionMessage(char option)
+{
+    const char text[2] = { option, '\0' };
+    return usageError(format(tr("invalid option -- '%s'"), shown(text, false).c_str()));
+}
+
+std::string AmbiguousOptionMessage(std::string_view option)
+{
+    return usageError(format(tr("option '%s' is ambiguous"), shown(option, false).c_str()));
+}
+
+std::string OptionTakesNoArgumentMessage(std::string_view option)
+{
+    return usageError(
+        format(tr("option '%s' doesn't allow an argument"), shown(option, false).c_str()));
+}
+
+std::string OptionNeedsArgumentMessage(std::string_view option)
+{
+    return usageError(format(tr("option '%s' requires an argument"), shown(option, false).c_str()));
+}
+
+std::string InvalidFormatMessage(std::string_view form, bool ambiguous)
+{
+    const std::string name = shown(form, false);
+    std::string message = withProgram(format(ambiguous ? tr("ambiguous argument '%s' for '%s'")
+                                                       : tr("invalid argument '%s' for '%s'"),
+                                             name.c_str(), "--format"));
+    message += tr("Valid arguments are:\n"
+                  "  - 'kelvaro'\n"
+                  "  - 'exponents'\n"
+                  "  - 'expanded'\n");
+    return message + format(tr("Try '%s --help' for more information."), kProgram) + "\n";
+}
+
+std::string ExtraOperandMessage(std::string_view operand)
+{
+    return usageError(format(tr("extra operand '%s'"), shown(operand, false).c_str()));
+}
+
+std::string NoDisplayMessage()
+{
+    return withProgram(tr("no display is available: the window cannot open.")) +
+        format(tr("To factorise numbers on the command line: %s --help"), kProgram) + "\n";
+}
+
+std::string WindowNotStartedMessage(std::string_view program, int error)
+{
+    const std::string path(program);
+    return withProgram(
+        format(tr("cannot start the window, %s: %s"), path.c_str(), std::strerror(error)));
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,42 @@
+#pragma once
+
+// Every text the command line writes, in one place: English message ids
+// translated through gettext (the Italian catalogue is po/it.po), chosen by
+// LC_ALL, LC_MESSAGES and LANG as every GNU tool does.  Each message comes
+// whole, program name and line end included.
+
+#include "cli/numberreader.h"
+
+#include <string>
+#include <string_view>
+
+namespace kelvaro {
+
+// Sets the locale from the environment and finds the catalogues in
+// localeDir.  Remembers whether the locale's character set is UTF-8.
+void InitTexts(const std::string& localeDir);
+bool TextsAreUtf8();
+
+// "kelvaro: 'x1' is not a valid whole number" and the like.
+std::string RefusalMessage(TokenVerdict verdict, std::string_view token, bool cut);
+std::string WriteErrorMessage(int error);
+std::string ReadErrorMessage(int error);
+
+std::string HelpText();
+std::string VersionNotice();
+
+// The usage errors of getopt and argmatch, each followed by the line that
+// points to --help.
+std::string UnknownOptionMessage(std::string_view option);
+std::string UnknownShortOptionMessage(char option);
+std::string AmbiguousOptionMessage(std::string_view option);
+std::string OptionTakesNoArgumentMessage(std::string_view option);
+std::string OptionNeedsArgumentMessage(std::string_view option);
+std::string InvalidFormatMessage(std::string_view form, bool ambiguous);
+std::string ExtraOperandMessage(std::string_view operand);
+
+// The window cannot open: no display, or one that does not answer.
+std::string NoDisplayMessage();
+std::string WindowNotStartedMessage(std::string_view program, int error);
+
+}  // namespace kelvaro

@@ -1,0 +1,73 @@
+#include "cli/factor_lines.h"
+#include "cli/small_factors.h"
+#include "factor/factorise.h"
+#include "factor/notation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using kelvaro::LineForm;
+using kelvaro::Natural;
+
+TEST(FactorLine, EachForm)
+{
+    struct Case {
+        std::uint64_t n;
+        std::string product, exponents, expanded;
+    };
+    const Case cases[] = {
+        { 0, "0:", "0:", "0:" },
+        { 1, "1:", "1:", "1:" },
+        { 2, "2: 2", "2: 2", "2: 2" },
+        { 360, "360: 2^3*3^2*5", "360: 2^3 3^2 5", "360: 2 2 2 3 3 5" },
+        { 1024, "1024: 2^10", "1024: 2^10", "1024: 2 2 2 2 2 2 2 2 2 2" },
+        { 9999999999999999ull, "9999999999999999: 3^2*11*17*73*101*137*5882353",
+          "9999999999999999: 3^2 11 17 73 101 137 5882353",
+          "9999999999999999: 3 3 11 17 73 101 137 5882353" },
+        { 18446744073709551615ull, "18446744073709551615: 3*5*17*257*641*65537*6700417",
+          "18446744073709551615: 3 5 17 257 641 65537 6700417",
+          "18446744073709551615: 3 5 17 257 641 65537 6700417" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kelvaro::FactorLine(c.n, LineForm::Product), c.product);
+        EXPECT_EQ(kelvaro::FactorLine(c.n, LineForm::Exponents), c.exponents);
+        EXPECT_EQ(kelvaro::FactorLine(c.n, LineForm::Expanded), c.expanded);
+    }
+}
+
+// Every number below the table's bound, and past it, in one run: the
+// first ones by trial division, the rest from the table once it is built,
+// all as the engine and the window's product line have them.
+TEST(FactorLines, TableAndEngineAgreeOnEveryNumberBelowTheBound)
+{
+    kelvaro::FactorLines lines(LineForm::Product);
+    std::string line;
+    const std::uint64_t end = kelvaro::SmallFactorTable::kBound + 1000;
+    for (std::uint64_t n = 0; n < end; ++n) {
+        line.clear();
+        lines.Append(line, Natural(n));
+        const kelvaro::Factorisation f = kelvaro::Factorise(n);
+        ASSERT_EQ(line,
+                  std::to_string(n) + ":" + (f.empty() ? "" : " " + kelvaro::ProductLine(f)) +
+                      "\n");
+    }
+}
+
+TEST(SmallFactorTable, PrimeFactorsAsTheEngineWritesThem)
+{
+    const kelvaro::SmallFactorTable table;
+    std::uint64_t ours[kelvaro::kMaxPrimeFactors];
+    std::uint64_t engine[kelvaro::kMaxPrimeFactors];
+    for (std::uint32_t n = 0; n < kelvaro::SmallFactorTable::kBound; ++n) {
+        const std::size_t count = table.Factor(n, ours);
+        ASSERT_EQ(count, kelvaro::PrimeFactors(n, engine)) << n;
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(ours[i], engine[i]) << n;
+    }
+}
+
+}  // namespace

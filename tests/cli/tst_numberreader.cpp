@@ -1,0 +1,261 @@
+#include "cli/numberreader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every allocation of the test program goes through here, so a test can see
+// the most memory held at once while the stream reads a large input.
+namespace {
+std::size_t g_held = 0;
+std::size_t g_peak = 0;
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    void* block = std::malloc(size + 16);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    g_held += size;
+    if (g_held > g_peak)
+        g_peak = g_held;
+    return static_cast<char*>(block) + 16;
+}
+
+void operator delete(void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    void* block = static_cast<char*>(p) - 16;
+    g_held -= *static_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using namespace std::string_literals;
+using kelvaro::Natural;
+using kelvaro::TokenVerdict;
+
+constexpr std::uint64_t kMax64 = 18446744073709551615ull;
+
+std::string verdictName(TokenVerdict v)
+{
+    switch (v) {
+    case TokenVerdict::Number:
+        return "number";
+    case TokenVerdict::NotANumber:
+        return "not a number";
+    case TokenVerdict::TooManyDigits:
+        return "too many digits";
+    case TokenVerdict::OutOfRange:
+        return "out of range";
+    }
+    return "?";
+}
+
+TEST(ParseNumberToken, DigitsWithOptionalPlusAndSpaceAround)
+{
+    struct Case {
+        std::string token;
+        TokenVerdict verdict;
+        std::uint64_t value;
+    };
+    const Case cases[] = {
+        { "360", TokenVerdict::Number, 360 },
+        { "+360", TokenVerdict::Number, 360 },
+        { "+0360", TokenVerdict::Number, 360 },
+        { "\t360\r\n", TokenVerdict::Number, 360 },
+        { "0", TokenVerdict::Number, 0 },
+        { "00", TokenVerdict::Number, 0 },
+        { std::string(30000, '0') + "18446744073709551615", TokenVerdict::Number, kMax64 },
+        { "18446744073709551614", TokenVerdict::Number, kMax64 - 1 },
+        { "18446744073709551616", TokenVerdict::OutOfRange, 0 },  // 2^64
+        { "18446744073709551620", TokenVerdict::OutOfRange, 0 },  // the last digit overflows
+        { "99999999999999999999", TokenVerdict::OutOfRange, 0 },
+        { std::string(kelvaro::kMaxDigits, '9'), TokenVerdict::OutOfRange, 0 },
+        { std::string(kelvaro::kMaxDigits + 1, '9'), TokenVerdict::TooManyDigits, 0 },
+        { "-5", TokenVerdict::NotANumber, 0 },
+        { "12a4", TokenVerdict::NotANumber, 0 },
+        { "1e3", TokenVerdict::NotANumber, 0 },
+        { "", TokenVerdict::NotANumber, 0 },
+        { "   ", TokenVerdict::NotANumber, 0 },
+        { "12\0"
+          "34"s,
+          TokenVerdict::NotANumber, 0 },
+        { "++1", TokenVerdict::NotANumber, 0 },
+        { "+", TokenVerdict::NotANumber, 0 },
+        { "1+", TokenVerdict::NotANumber, 0 },
+        { "1 2", TokenVerdict::NotANumber, 0 },
+        { std::string(kelvaro::kMaxDigits + 1, '9') + "x", TokenVerdict::NotANumber, 0 },
+        { "\xd9\xa3", TokenVerdict::NotANumber, 0 },  // an Arabic-Indic digit
+    };
+    for (const Case& c : cases) {
+        Natural value(12345);
+        const TokenVerdict verdict = kelvaro::ParseNumberToken(c.token, value);
+        EXPECT_EQ(verdictName(verdict), verdictName(c.verdict)) << c.token.substr(0, 40);
+        if (c.verdict == TokenVerdict::Number) {
+            EXPECT_EQ(value, Natural(c.value)) << c.token.substr(0, 40);
+        }
+    }
+}
+
+TEST(NaturalFromDigits, LimbsOfKnownValues)
+{
+    struct Case {
+        std::string digits;
+        std::vector<std::uint64_t> limbs;
+    };
+    const Case cases[] = {
+        { "0", {} },
+        { "7", { 7 } },
+        { "10000000000000000000", { 10000000000000000000ull } },  // 10^19, one chunk exactly
+        { "18446744073709551616", { 0, 1 } },                     // 2^64
+        { "340282366920938463463374607431768211455", { kMax64, kMax64 } },  // 2^128 - 1
+        { "340282366920938463463374607431768211456", { 0, 0, 1 } },         // 2^128
+        // 10^40: three chunks, the last a single digit.
+        { "1" + std::string(40, '0'), { 0xB9F5610000000000ull, 0x6329F1C35CA4BFABull, 0x1D } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kelvaro::NaturalFromDigits(c.digits), Natural::FromLimbs(c.limbs)) << c.digits;
+    // Digits of a wide value read back as the same digits.
+    const std::string wide = "123456789012345678901234567890123456789012345678901234567890";
+    EXPECT_EQ(kelvaro::NaturalFromDigits(wide).ToDecimal(), wide);
+}
+
+TEST(WithinEngineRange, WordsOnly)
+{
+    EXPECT_TRUE(kelvaro::WithinEngineRange(Natural(0)));
+    EXPECT_TRUE(kelvaro::WithinEngineRange(Natural(kMax64)));
+    EXPECT_FALSE(kelvaro::WithinEngineRange(kelvaro::NaturalFromDigits("18446744073709551616")));
+    EXPECT_EQ(kelvaro::EngineMaximumText(), "18446744073709551615");
+}
+
+// --- NumberStream ------------------------------------------------------------
+
+// What the stream hands on, as text: "n\n" per number, "!verdict:shown[+]\n"
+// per refusal ('+' when the token went on past what is shown).
+struct Recorder final : kelvaro::TokenSink {
+    void Number(const Natural& n, std::string_view digits) override
+    {
+        log += n.ToDecimal() + "\n";
+        if (!digits.empty())
+            EXPECT_EQ(digits, n.ToDecimal());
+        else
+            ++withoutDigits;
+    }
+    void Refused(TokenVerdict verdict, std::string_view shown, bool cut) override
+    {
+        log += "!" + verdictName(verdict) + ":" + std::string(shown) + (cut ? "+" : "") + "\n";
+    }
+    std::string log;
+    int withoutDigits = 0;
+};
+
+const std::string kMixedInput =
+    "0360\n+360 \t 1 0\r\n12a4\n\n  18446744073709551616 97\v\f-5 + 2\x00"
+    "3 18446744073709551615 "s +
+    std::string(kelvaro::kMaxDigits + 1, '7') +
+    " 0000000000000000000000002 +0012x +018446744073709551616 " + std::string(100, '0') + "x 00+1";
+const std::string kMixedLog =
+    "360\n360\n1\n0\n!not a number:12a4\n!out of range:18446744073709551616\n97\n"
+    "!not a number:-5\n!not a number:+\n!not a number:2\0"
+    "3\n18446744073709551615\n!too many digits:"s +
+    std::string(kelvaro::kShownTokenBytes + 3, '7') +
+    "+\n2\n!not a number:+0012x\n!out of range:+018446744073709551616\n!not a number:" +
+    std::string(kelvaro::kShownTokenBytes + 3, '0') + "+\n!not a number:00+1\n";
+
+TEST(NumberStream, SameAnswersWhereverTheInputIsCut)
+{
+    for (std::size_t piece : { 1, 2, 3, 7, 19, 20, 21, 64, 1000, 100000 }) {
+        Recorder sink;
+        kelvaro::NumberStream stream(sink);
+        for (std::size_t at = 0; at < kMixedInput.size(); at += piece)
+            stream.Feed(kMixedInput.data() + at, std::min(piece, kMixedInput.size() - at));
+        stream.Finish();
+        ASSERT_EQ(sink.log, kMixedLog) << "pieces of " << piece;
+        // Whole in one block, a word's digits come along with it.
+        if (piece >= kMixedInput.size()) {
+            EXPECT_EQ(sink.withoutDigits, 0);
+        }
+    }
+}
+
+TEST(NumberStream, AgreesWithParseNumberToken)
+{
+    const std::string tokens[] = { "0",
+                                   "+0",
+                                   "00012",
+                                   "18446744073709551615",
+                                   "18446744073709551616",
+                                   "+",
+                                   "+1+",
+                                   "1x",
+                                   std::string(kelvaro::kMaxDigits, '1'),
+                                   std::string(kelvaro::kMaxDigits + 1, '1') };
+    for (const std::string& token : tokens) {
+        Recorder sink;
+        kelvaro::NumberStream stream(sink);
+        stream.Feed(token.data(), token.size());
+        stream.Finish();
+        Natural value;
+        const TokenVerdict verdict = kelvaro::ParseNumberToken(token, value);
+        if (verdict == TokenVerdict::Number)
+            EXPECT_EQ(sink.log, value.ToDecimal() + "\n");
+        else
+            EXPECT_EQ(sink.log.substr(0, sink.log.find(':')), "!" + verdictName(verdict))
+                << token.substr(0, 40);
+    }
+}
+
+// Feeds `count` copies of `fill` in 1 MiB pieces, then `tail`, and returns
+// the most memory held at once meanwhile, beyond what was held before.
+std::size_t peakWhileFeeding(kelvaro::NumberStream& stream, char fill, std::size_t count,
+                             std::string_view tail)
+{
+    const std::string piece(std::size_t(1) << 20, fill);
+    const std::size_t before = g_held;
+    g_peak = before;
+    for (std::size_t fed = 0; fed < count; fed += piece.size())
+        stream.Feed(piece.data(), std::min(piece.size(), count - fed));
+    stream.Feed(tail.data(), tail.size());
+    stream.Finish();
+    return g_peak - before;
+}
+
+TEST(NumberStream, BoundedMemoryWhateverTheInput)
+{
+    struct Case {
+        const char* name;
+        char fill;
+        std::size_t count;
+        std::string tail;
+        std::string log;
+    };
+    const std::string shown99 = std::string(kelvaro::kShownTokenBytes + 3, '9');
+    const Case cases[] = {
+        { "400 MB of blank lines", '\n', std::size_t(400) << 20, "\n42\n", "42\n" },
+        { "a hundred million leading zeros", '0', 100000000, "7", "7\n" },
+        { "fifty million digits", '9', 50000000, "", "!too many digits:" + shown99 + "+\n" },
+        { "fifty million digits, then a letter", '9', 50000000, "x",
+          "!not a number:" + shown99 + "+\n" },
+    };
+    for (const Case& c : cases) {
+        Recorder sink;
+        kelvaro::NumberStream stream(sink);
+        // kMaxDigits digits are kept at most, and the shown bytes.
+        EXPECT_LT(peakWhileFeeding(stream, c.fill, c.count, c.tail), std::size_t(1) << 16)
+            << c.name;
+        EXPECT_EQ(sink.log, c.log) << c.name;
+    }
+}
+
+}  // namespace
