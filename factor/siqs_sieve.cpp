@@ -1,0 +1,474 @@
+#include "factor/siqs_sieve.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace kelvaro::siqs {
+
+namespace {
+
+// Below 2^32 every product of two residues fits a 64-bit word.
+std::uint32_t MulMod(std::uint32_t a, std::uint32_t b, std::uint32_t p)
+{
+    return static_cast<std::uint32_t>(std::uint64_t { a } * b % p);
+}
+
+std::uint32_t PowMod(std::uint32_t base, std::uint32_t exponent, std::uint32_t p)
+{
+    std::uint32_t result = 1;
+    while (exponent != 0) {
+        if (exponent & 1)
+            result = MulMod(result, base, p);
+        base = MulMod(base, base, p);
+        exponent >>= 1;
+    }
+    return result;
+}
+
+// a^-1 mod p for 0 < a < p, p prime: the extended Euclidean algorithm.
+std::uint32_t InverseMod(std::uint32_t a, std::uint32_t p)
+{
+    std::int64_t t = 0, nextT = 1;
+    std::int64_t r = p, nextR = a;
+    while (nextR != 0) {
+        const std::int64_t q = r / nextR;
+        t = std::exchange(nextT, t - q * nextT);
+        r = std::exchange(nextR, r - q * nextR);
+    }
+    return static_cast<std::uint32_t>(t < 0 ? t + p : t);
+}
+
+/* A square root of a nonzero square a modulo an odd prime p, by Tonelli and
+   Shanks.  Write p - 1 = q 2^e with q odd and take z a non-square.  Start
+   from r = a^((q+1)/2), t = a^q, so r^2 = a t; t lies in the subgroup of
+   order 2^e.  While t != 1, let 2^i be its order (i < m); multiplying r by
+   b = c^(2^(m-i-1)), where c generates a subgroup of order 2^m, multiplies t
+   by b^2, an element of order exactly 2^i, which lowers the order of t.  */
+std::uint32_t SqrtMod(std::uint32_t a, std::uint32_t p)
+{
+    if (p % 4 == 3)
+        return PowMod(a, (p + 1) / 4, p);
+    std::uint32_t q = p - 1;
+    int e = 0;
+    while (q % 2 == 0) {
+        q /= 2;
+        ++e;
+    }
+    std::uint32_t z = 2;
+    while (PowMod(z, (p - 1) / 2, p) != p - 1)
+        ++z;
+    int m = e;
+    std::uint32_t c = PowMod(z, q, p);
+    std::uint32_t t = PowMod(a, q, p);
+    std::uint32_t r = PowMod(a, (q + 1) / 2, p);
+    while (t != 1) {
+        int i = 0;
+        for (std::uint32_t u = t; u != 1; u = MulMod(u, u, p))
+            ++i;
+        std::uint32_t b = c;
+        for (int j = 0; j < m - i - 1; ++j)
+            b = MulMod(b, b, p);
+        m = i;
+        c = MulMod(b, b, p);
+        t = MulMod(t, c, p);
+        r = MulMod(r, b, p);
+    }
+    return r;
+}
+
+std::vector<std::uint32_t> OddPrimesBelow(std::uint32_t limit)
+{
+    std::vector<std::uint8_t> composite(limit / 2, 0);  // entry i stands for 2i + 1
+    std::vector<std::uint32_t> primes;
+    for (std::uint32_t i = 1; i < limit / 2; ++i) {
+        if (composite[i])
+            continue;
+        const std::uint32_t p = 2 * i + 1;
+        primes.push_back(p);
+        for (std::uint64_t j = std::uint64_t { p } * p / 2; j < limit / 2; j += p)
+            composite[j] = 1;
+    }
+    return primes;
+}
+
+std::uint8_t Log2Rounded(std::uint32_t p)
+{
+    return static_cast<std::uint8_t>(std::lround(std::log2(static_cast<double>(p))));
+}
+
+// Past every position the sieve reaches: primes that are not sieved.
+constexpr std::uint32_t kNowhere = 0xF0000000u;
+
+}  // namespace
+
+std::optional<std::uint32_t> BuildFactorBase(mpz_srcptr kN, std::uint32_t k, mpz_srcptr n,
+                                             std::size_t size, FactorBase& base)
+{
+    // About half the primes qualify; p_j is near j (ln j + ln ln j).
+    const double wanted = 2.0 * static_cast<double>(size) + 50;
+    auto limit =
+        static_cast<std::uint32_t>(wanted * (std::log(wanted) + std::log(std::log(wanted))) + 1000);
+    for (;;) {
+        base = FactorBase {};
+        base.prime = { 1, 2 };
+        base.root = { 0, 1 };
+        base.logp = { 0, 1 };
+        base.dividesK = { 0, 0 };
+        for (const std::uint32_t p : OddPrimesBelow(limit)) {
+            if (base.size() == size)
+                return std::nullopt;
+            if (mpz_divisible_ui_p(n, p))
+                return p;
+            std::uint32_t root = 0;
+            if (k % p != 0) {
+                const auto residue = static_cast<std::uint32_t>(mpz_fdiv_ui(kN, p));
+                if (PowMod(residue, (p - 1) / 2, p) != 1)
+                    continue;
+                root = SqrtMod(residue, p);
+            }
+            base.prime.push_back(p);
+            base.root.push_back(root);
+            base.logp.push_back(Log2Rounded(p));
+            base.dividesK.push_back(k % p == 0 ? 1 : 0);
+        }
+        if (base.size() == size)
+            return std::nullopt;
+        limit *= 2;
+    }
+}
+
+Sieve::Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& parameters,
+             std::uint64_t seed)
+    : m_base(base)
+    , m_parameters(parameters)
+    , m_random(seed)
+{
+    mpz_set(m_kN, kN);
+    const std::size_t n = base.size();
+    const std::uint32_t m = parameters.halfInterval;
+    m_special.assign(n, 1);
+    m_intervalStart.assign(n, 0);
+    for (std::size_t i = 2; i < n; ++i) {
+        m_special[i] = base.dividesK[i];
+        m_intervalStart[i] = m % base.prime[i];
+    }
+    m_firstSieved = 2;
+    while (m_firstSieved < n && base.prime[m_firstSieved] < parameters.smallPrimeBound)
+        ++m_firstSieved;
+    m_root1.assign(n, 0);
+    m_root2.assign(n, 0);
+    m_next1.assign(n, kNowhere);
+    m_next2.assign(n, kNowhere);
+    m_sieve.assign(parameters.blockSize + 8, 0);
+
+    /* |g(x)| stays below M sqrt(kN / 2) over the interval when A is close to
+       sqrt(2 kN) / M.  Its s prime factors are taken near a size where there
+       are enough of them to give many different A, and where losing them
+       from the sieve (they divide A, not g) costs little.  */
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, kN);
+    const double logKN = std::log(mantissa) + static_cast<double>(exponent) * std::log(2.0);
+    m_targetLogA = 0.5 * (std::log(2.0) + logKN) - std::log(static_cast<double>(m));
+    const double preferred = std::min(2000.0, base.prime[n - 1] / 2.0);
+    m_s = static_cast<std::size_t>(
+        std::max(1.0, std::ceil(m_targetLogA / std::log(std::max(preferred, 5.0)))));
+    m_s = std::min<std::size_t>(m_s, 20);
+    const double size = std::exp(m_targetLogA / static_cast<double>(m_s));
+    m_lowest = std::max<std::size_t>(m_firstSieved, 3);
+    m_low = m_lowest;
+    while (m_low < n && base.prime[m_low] < size / 2)
+        ++m_low;
+    m_high = m_low;
+    while (m_high < n && base.prime[m_high] <= size * 2)
+        ++m_high;
+    while (m_high - m_low < 2 * m_s + 6 && (m_low > m_lowest || m_high < n)) {
+        m_low = m_low > m_lowest ? m_low - 1 : m_low;
+        m_high = m_high < n ? m_high + 1 : m_high;
+    }
+    m_low = std::min(m_low, n);
+    m_bTerms.resize(m_s);
+    m_delta.assign(m_s * n, 0);
+}
+
+std::uint64_t Sieve::Random()
+{
+    // splitmix64: a seeded sequence, so that runs repeat.
+    std::uint64_t z = (m_random += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+bool Sieve::ChooseA()
+{
+    const std::size_t n = m_base.size();
+    const std::size_t drawn = m_s == 1 ? 1 : m_s - 1;
+    std::vector<std::uint32_t> factors;
+    for (int attempt = 1; attempt <= 5000; ++attempt) {
+        if (attempt % 100 == 0) {
+            // The combinations near the target are running out: look wider.
+            const std::size_t step = std::max<std::size_t>(1, (m_high - m_low) / 4);
+            m_low = m_low > m_lowest + step ? m_low - step : m_lowest;
+            m_high = std::min(n, m_high + step);
+        }
+        if (m_high <= m_low + drawn)
+            return false;
+        factors.clear();
+        double logA = 0;
+        for (std::size_t tries = 0; factors.size() < drawn && tries < 100; ++tries) {
+            const auto i = static_cast<std::uint32_t>(m_low + Random() % (m_high - m_low));
+            if (m_base.dividesK[i] || std::find(factors.begin(), factors.end(), i) != factors.end())
+                continue;
+            factors.push_back(i);
+            logA += std::log(static_cast<double>(m_base.prime[i]));
+        }
+        if (factors.size() < drawn)
+            continue;
+        if (m_s > 1) {
+            // The last factor: the prime that brings A closest to the target.
+            const double want = std::exp(m_targetLogA - logA);
+            const auto begin = m_base.prime.begin() + static_cast<std::ptrdiff_t>(m_lowest);
+            const auto at = std::lower_bound(begin, m_base.prime.end(), want);
+            std::uint32_t best = 0;
+            double bestError = 0.7;  // within a factor of 2
+            for (auto it = at - std::min<std::ptrdiff_t>(at - begin, 2);
+                 it != m_base.prime.end() && it < at + 2; ++it) {
+                const auto i = static_cast<std::uint32_t>(it - m_base.prime.begin());
+                const double error = std::abs(std::log(*it / want));
+                if (error < bestError && !m_base.dividesK[i] &&
+                    std::find(factors.begin(), factors.end(), i) == factors.end()) {
+                    best = i;
+                    bestError = error;
+                }
+            }
+            if (best == 0)
+                continue;
+            factors.push_back(best);
+        }
+        std::sort(factors.begin(), factors.end());
+        if (m_usedA.insert(factors).second) {
+            m_aFactors = factors;
+            return true;
+        }
+    }
+    return false;
+}
+
+/* The s square roots B_l: with q_l the factors of A and t_l a square root of
+   kN mod q_l, B_l = (A / q_l) * (t_l (A / q_l)^-1 mod q_l).  So B_l = t_l mod
+   q_l and B_l = 0 mod every other factor, and every B = +-B_1 +- ... +- B_s
+   has B^2 = kN mod A, which makes C = (B^2 - kN) / A whole.  Fixing the sign
+   of the last term (-B gives the same values as B, mirrored) leaves 2^(s-1)
+   polynomials.  For each other prime p the roots of g mod p are
+   x = A^-1 (+-t - B); they are kept as x + M mod p, positions in the interval,
+   with delta_l = 2 B_l A^-1 mod p, the step by which they move when B_l
+   changes sign.  */
+void Sieve::StartA()
+{
+    const std::size_t n = m_base.size();
+    std::fill(m_special.begin() + 2, m_special.end(), 0);
+    for (std::size_t i = 2; i < n; ++i)
+        m_special[i] = m_base.dividesK[i];
+    mpz_set_ui(m_a, 1);
+    for (const std::uint32_t i : m_aFactors) {
+        mpz_mul_ui(m_a, m_a, m_base.prime[i]);
+        m_special[i] = 1;
+    }
+    Mpz cofactor;
+    mpz_set_ui(m_b, 0);
+    for (std::size_t l = 0; l < m_s; ++l) {
+        const std::uint32_t q = m_base.prime[m_aFactors[l]];
+        mpz_divexact_ui(cofactor, m_a, q);
+        const auto inverse = InverseMod(static_cast<std::uint32_t>(mpz_fdiv_ui(cofactor, q)), q);
+        std::uint32_t gamma = MulMod(m_base.root[m_aFactors[l]], inverse, q);
+        gamma = std::min(gamma, q - gamma);
+        mpz_mul_ui(m_bTerms[l], cofactor, gamma);
+        mpz_add(m_b, m_b, m_bTerms[l]);
+    }
+    m_negated = 0;
+    m_bIndex = 0;
+    m_bCount = std::uint32_t { 1 } << (m_s - 1);
+    mpz_mul(m_c, m_b, m_b);
+    mpz_sub(m_c, m_c, m_kN);
+    mpz_divexact(m_c, m_c, m_a);
+
+    for (std::size_t i = 2; i < n; ++i) {
+        if (m_special[i]) {
+            for (std::size_t l = 0; l < m_s; ++l)
+                m_delta[l * n + i] = 0;
+            continue;
+        }
+        const std::uint32_t p = m_base.prime[i];
+        const std::uint32_t inverse =
+            InverseMod(static_cast<std::uint32_t>(mpz_fdiv_ui(m_a, p)), p);
+        std::uint32_t b = 0;
+        for (std::size_t l = 0; l < m_s; ++l) {
+            const auto term = static_cast<std::uint32_t>(mpz_fdiv_ui(m_bTerms[l], p));
+            m_delta[l * n + i] = MulMod(2 * term % p, inverse, p);
+            b = (b + term) % p;
+        }
+        const std::uint32_t t = m_base.root[i];
+        const std::uint32_t start = m_intervalStart[i];
+        m_root1[i] = (MulMod(inverse, (t + p - b) % p, p) + start) % p;
+        m_root2[i] = (MulMod(inverse, (2 * p - t - b) % p, p) + start) % p;
+    }
+}
+
+// The next B in Gray-code order: one B_l changes sign, so every root moves by
+// the one precomputed step, with no division.
+void Sieve::NextB()
+{
+    const std::size_t n = m_base.size();
+    const auto l = static_cast<std::size_t>(std::countr_zero(++m_bIndex));
+    const bool wasNegated = (m_negated >> l) & 1;
+    m_negated ^= std::uint32_t { 1 } << l;
+    const std::uint32_t* delta = &m_delta[l * n];
+    const std::uint32_t* prime = m_base.prime.data();
+    std::uint32_t* root1 = m_root1.data();
+    std::uint32_t* root2 = m_root2.data();
+    if (!wasNegated) {
+        // B loses 2 B_l, so x = A^-1 (+-t - B) gains delta_l.
+        mpz_submul_ui(m_b, m_bTerms[l], 2);
+        for (std::size_t i = 2; i < n; ++i) {
+            const std::uint32_t r1 = root1[i] + delta[i], r2 = root2[i] + delta[i];
+            root1[i] = std::min(r1, r1 - prime[i]);
+            root2[i] = std::min(r2, r2 - prime[i]);
+        }
+    } else {
+        mpz_addmul_ui(m_b, m_bTerms[l], 2);
+        for (std::size_t i = 2; i < n; ++i) {
+            const std::uint32_t r1 = root1[i] - delta[i], r2 = root2[i] - delta[i];
+            root1[i] = std::min(r1, r1 + prime[i]);
+            root2[i] = std::min(r2, r2 + prime[i]);
+        }
+    }
+    mpz_mul(m_c, m_b, m_b);
+    mpz_sub(m_c, m_c, m_kN);
+    mpz_divexact(m_c, m_c, m_a);
+}
+
+bool Sieve::NextPolynomial()
+{
+    if (m_bIndex + 1 < m_bCount) {
+        NextB();
+    } else {
+        if (!ChooseA())
+            return false;
+        StartA();
+    }
+    ++m_polynomials;
+    return true;
+}
+
+void Sieve::SieveBlock(std::uint32_t start)
+{
+    const std::uint32_t size = m_parameters.blockSize;
+    std::uint8_t* sieve = m_sieve.data();
+    std::memset(sieve, static_cast<int>(128 - m_parameters.threshold), size);
+    const std::size_t n = m_base.size();
+    for (std::size_t i = m_firstSieved; i < n; ++i) {
+        const std::uint32_t p = m_base.prime[i];
+        const std::uint8_t logp = m_base.logp[i];
+        std::uint32_t a = m_next1[i], b = m_next2[i];
+        if (start == 0 && !m_special[i]) {
+            a = m_root1[i];
+            b = m_root2[i];
+        }
+        if (a > b)
+            std::swap(a, b);
+        while (b < size) {
+            sieve[a] += logp;
+            sieve[b] += logp;
+            a += p;
+            b += p;
+        }
+        if (a < size) {
+            sieve[a] += logp;
+            a += p;
+        }
+        m_next1[i] = a - size;
+        m_next2[i] = b - size;
+    }
+}
+
+void Sieve::Run(std::vector<Relation>& fulls, std::vector<Relation>& partials)
+{
+    const std::size_t n = m_base.size();
+    for (std::size_t i = m_firstSieved; i < n; ++i)
+        m_next1[i] = m_next2[i] = kNowhere;
+    const std::uint32_t size = m_parameters.blockSize;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    for (std::uint32_t start = 0; start < 2 * m_parameters.halfInterval; start += size) {
+        SieveBlock(start);
+        // A byte reaches 128, its top bit, once its logarithms reach the threshold.
+        for (std::uint32_t offset = 0; offset < size; offset += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, &m_sieve[offset], 8);
+            word &= kTopBits;
+            while (word != 0) {
+                const auto byte = static_cast<std::uint32_t>(std::countr_zero(word) / 8);
+                word &= word - 1;
+                Divide(start + offset + byte, fulls, partials);
+            }
+        }
+    }
+}
+
+/* A candidate at position j, x = j - M: y = Ax + B and g = (y^2 - kN) / A.
+   A prime p of the base divides g exactly when j is one of its two roots mod
+   p, so a remainder of j, not of g, settles it; only the primes of A and k
+   are tried on g itself.  y^2 = A g (mod kN), so A's primes join the
+   relation once each.  */
+void Sieve::Divide(std::uint32_t index, std::vector<Relation>& fulls,
+                   std::vector<Relation>& partials)
+{
+    const long x = static_cast<long>(index) - static_cast<long>(m_parameters.halfInterval);
+    mpz_mul_si(m_y, m_a, x);
+    mpz_add(m_y, m_y, m_b);
+    mpz_mul(m_g, m_y, m_y);
+    mpz_sub(m_g, m_g, m_kN);
+    mpz_divexact(m_g, m_g, m_a);
+    if (mpz_sgn(m_g) == 0)
+        return;
+    m_factors.clear();
+    if (mpz_sgn(m_g) < 0) {
+        m_factors.push_back(0);
+        mpz_neg(m_g, m_g);
+    }
+    const auto twos = mpz_scan1(m_g, 0);
+    m_factors.insert(m_factors.end(), twos, 1);
+    mpz_tdiv_q_2exp(m_g, m_g, twos);
+    const std::size_t n = m_base.size();
+    for (std::size_t i = 2; i < n; ++i) {
+        const std::uint32_t p = m_base.prime[i];
+        if (m_special[i]) {
+            if (!mpz_divisible_ui_p(m_g, p))
+                continue;
+        } else {
+            const std::uint32_t r = index % p;
+            if (r != m_root1[i] && r != m_root2[i])
+                continue;
+        }
+        do {
+            mpz_divexact_ui(m_g, m_g, p);
+            m_factors.push_back(static_cast<std::uint32_t>(i));
+        } while (mpz_divisible_ui_p(m_g, p));
+    }
+    m_factors.insert(m_factors.end(), m_aFactors.begin(), m_aFactors.end());
+    std::uint32_t largePrime = 1;
+    if (mpz_cmp_ui(m_g, 1) != 0) {
+        if (mpz_cmp_ui(m_g, m_parameters.largePrimeBound) >= 0)
+            return;
+        largePrime = static_cast<std::uint32_t>(mpz_get_ui(m_g));
+    }
+    auto& out = largePrime == 1 ? fulls : partials;
+    out.emplace_back();
+    out.back().y = m_y;
+    out.back().factors = m_factors;
+    out.back().largePrime = largePrime;
+}
+
+}  // namespace kelvaro::siqs
