@@ -213,7 +213,7 @@ std::optional<std::optional<Natural>> OutsideDomain(mpz_srcptr n)
         return std::optional<Natural> {};
     if (mpz_even_p(n))
         return std::optional<Natural> { Natural(2) };
-    if (mpz_sizeinbase(n, 2) <= 40) {
+    if (mpz_sizeinbase(n, 2) <= 32) {
         const std::uint64_t value = mpz_get_ui(n);
         for (std::uint64_t d = 3; d * d <= value; d += 2)
             if (value % d == 0)
