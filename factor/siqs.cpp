@@ -107,18 +107,21 @@ struct Tuning {
     unsigned halfInterval;
 };
 
-// Measured on balanced semiprimes; the factor base is interpolated between
-// rows, the interval taken from the row at or below.
+// The rows from 100 to 166 bits (30 to 50 digits) were tuned on balanced
+// semiprimes with bench/siqs_bench; the others follow the same trend.  The
+// factor base is interpolated between rows, the interval taken from the row
+// at or below.  One 32 KiB block (M = 16384) beat two to four at every size
+// measured: more polynomials with smaller values cost less than longer ones.
 constexpr Tuning kTuning[] = {
-    { 30, 40, 1024 },    { 50, 60, 2048 },     { 66, 100, 4096 },    { 83, 150, 8192 },
-    { 100, 220, 16384 }, { 113, 320, 32768 },  { 126, 450, 32768 },  { 140, 650, 49152 },
-    { 150, 850, 65536 }, { 166, 1300, 65536 }, { 200, 2500, 98304 }, { 230, 5000, 131072 },
+    { 30, 40, 1024 },     { 50, 60, 2048 },     { 66, 100, 4096 },    { 83, 150, 8192 },
+    { 100, 200, 16384 },  { 113, 300, 16384 },  { 126, 450, 16384 },  { 140, 720, 16384 },
+    { 150, 1000, 16384 }, { 166, 1500, 16384 }, { 200, 2500, 32768 }, { 230, 5000, 65536 },
 };
 
 constexpr std::uint32_t kBlockSize = 32768;  // fits the L1 data cache
 constexpr std::uint32_t kSmallPrimeBound = 30;
 constexpr std::uint32_t kLargePrimeMultiplier = 40;
-constexpr double kThresholdSlack = 4.0;  // bits for the primes not sieved
+constexpr double kThresholdSlack = 7.0;  // bits: unsieved small primes, rounded logs
 constexpr std::size_t kExtraRelations = 40;
 constexpr std::size_t kDependencies = 64;
 constexpr std::uint64_t kSeed = 0x51E5E5EEDu;

@@ -162,7 +162,7 @@ Sieve::Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& param
     m_root2.assign(n, 0);
     m_next1.assign(n, kNowhere);
     m_next2.assign(n, kNowhere);
-    m_sieve.assign(parameters.blockSize + 8, 0);
+    m_sieve.assign(parameters.blockSize + 64, 0);
 
     /* |g(x)| stays below M sqrt(kN / 2) over the interval when A is close to
        sqrt(2 kN) / M.  Its s prime factors are taken near a size where there
@@ -173,11 +173,12 @@ Sieve::Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& param
     const double logKN = std::log(mantissa) + static_cast<double>(exponent) * std::log(2.0);
     m_targetLogA = 0.5 * (std::log(2.0) + logKN) - std::log(static_cast<double>(m));
     const double preferred = std::min(2000.0, base.prime[n - 1] / 2.0);
-    m_s = static_cast<std::size_t>(
-        std::max(1.0, std::ceil(m_targetLogA / std::log(std::max(preferred, 5.0)))));
-    m_s = std::min<std::size_t>(m_s, 20);
+    m_s = 1;
+    while (m_s < 20 && std::exp(m_targetLogA / static_cast<double>(m_s)) > preferred)
+        ++m_s;
     const double size = std::exp(m_targetLogA / static_cast<double>(m_s));
-    m_lowest = std::max<std::size_t>(m_firstSieved, 3);
+    // Small primes serve as factors of A too when n is small.
+    m_lowest = 2;
     m_low = m_lowest;
     while (m_low < n && base.prime[m_low] < size / 2)
         ++m_low;
@@ -403,25 +404,25 @@ void Sieve::Run(std::vector<Relation>& fulls, std::vector<Relation>& partials)
     constexpr std::uint64_t kTopBits = 0x8080808080808080u;
     for (std::uint32_t start = 0; start < 2 * m_parameters.halfInterval; start += size) {
         SieveBlock(start);
-        // A byte reaches 128, its top bit, once its logarithms reach the threshold.
-        for (std::uint32_t offset = 0; offset < size; offset += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, &m_sieve[offset], 8);
-            word &= kTopBits;
-            while (word != 0) {
-                const auto byte = static_cast<std::uint32_t>(std::countr_zero(word) / 8);
-                word &= word - 1;
-                Divide(start + offset + byte, fulls, partials);
+        // A byte reaches 128, its top bit, once its logarithms reach the
+        // threshold; few do, so 64 bytes are tested at once.
+        for (std::uint32_t offset = 0; offset < size; offset += 64) {
+            std::uint64_t words[8];
+            std::memcpy(words, &m_sieve[offset], sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] |
+                  words[7]) &
+                 kTopBits) == 0)
+                continue;
+            for (std::uint32_t w = 0; w < 8; ++w) {
+                for (std::uint64_t word = words[w] & kTopBits; word != 0; word &= word - 1) {
+                    const auto byte = static_cast<std::uint32_t>(std::countr_zero(word) / 8);
+                    Divide(start + offset + 8 * w + byte, fulls, partials);
+                }
             }
         }
     }
 }
 
-/* A candidate at position j, x = j - M: y = Ax + B and g = (y^2 - kN) / A.
-   A prime p of the base divides g exactly when j is one of its two roots mod
-   p, so a remainder of j, not of g, settles it; only the primes of A and k
-   are tried on g itself.  y^2 = A g (mod kN), so A's primes join the
-   relation once each.  */
 void Sieve::Divide(std::uint32_t index, std::vector<Relation>& fulls,
                    std::vector<Relation>& partials)
 {
