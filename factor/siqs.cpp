@@ -4,6 +4,7 @@
 #include "factor/siqs_sieve.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <iterator>
 #include <unordered_map>
@@ -194,6 +195,8 @@ std::optional<Natural> TrySquareRoot(const std::vector<siqs::Relation>& relation
             mpz_mod(y, y, n);
         }
     }
+    for (std::size_t c = 0; c < base.size(); ++c)
+        assert(exponents[c] % 2 == 0);
     for (std::size_t c = 1; c < base.size(); ++c) {
         if (exponents[c] < 2)
             continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -294,6 +295,7 @@ void Sieve::StartA()
     m_bCount = std::uint32_t { 1 } << (m_s - 1);
     mpz_mul(m_c, m_b, m_b);
     mpz_sub(m_c, m_c, m_kN);
+    assert(mpz_divisible_p(m_c, m_a));
     mpz_divexact(m_c, m_c, m_a);
 
     for (std::size_t i = 2; i < n; ++i) {
@@ -452,6 +454,7 @@ void Sieve::Divide(std::uint32_t index, std::vector<Relation>& fulls,
             const std::uint32_t r = index % p;
             if (r != m_root1[i] && r != m_root2[i])
                 continue;
+            assert(mpz_divisible_ui_p(m_g, p));
         }
         do {
             mpz_divexact_ui(m_g, m_g, p);
