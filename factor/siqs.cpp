@@ -148,19 +148,13 @@ siqs::SieveParameters ParametersFor(mpz_srcptr kN, std::size_t& factorBase)
 }
 
 // The rest of the parameters depend on the factor base's largest prime.
-void FinishParameters(mpz_srcptr kN, const siqs::FactorBase& base,
-                      siqs::SieveParameters& parameters)
+void FinishParameters(const siqs::FactorBase& base, siqs::SieveParameters& parameters)
 {
     const std::uint64_t largest = base.prime.back();
     const std::uint64_t bound = std::min<std::uint64_t>(
         { largest * kLargePrimeMultiplier, largest * largest, 0xFFFFFFFFu });
     parameters.largePrimeBound = static_cast<std::uint32_t>(bound);
-    // log2 of the largest |g(x)|, M sqrt(kN / 2), less what a relation with a
-    // large prime and the unsieved small primes may leave out.
-    const double logG = std::log2(static_cast<double>(parameters.halfInterval)) +
-        0.5 * (static_cast<double>(mpz_sizeinbase(kN, 2)) - 1.0);
-    const double threshold = logG - std::log2(static_cast<double>(bound)) - kThresholdSlack;
-    parameters.threshold = static_cast<std::uint32_t>(std::clamp(threshold, 8.0, 120.0));
+    parameters.allowance = std::log2(static_cast<double>(bound)) + kThresholdSlack;
 }
 
 // Multiplies two partial relations that share their large prime L into one
@@ -253,7 +247,7 @@ std::optional<Natural> QuadraticSieveFactor(const Natural& value)
     siqs::FactorBase base;
     if (const auto p = siqs::BuildFactorBase(kN, k, n, factorBaseSize, base))
         return Natural(*p);
-    FinishParameters(kN, base, parameters);
+    FinishParameters(base, parameters);
     siqs::Sieve sieve(kN, base, parameters, kSeed);
 
     std::vector<siqs::Relation> relations, found, partials;

@@ -100,6 +100,9 @@ std::uint8_t Log2Rounded(std::uint32_t p)
     return static_cast<std::uint8_t>(std::lround(std::log2(static_cast<double>(p))));
 }
 
+// Bytes of the sieve that share one threshold.
+constexpr std::uint32_t kStretch = 256;
+
 // Past every position the sieve reaches: primes that are not sieved.
 constexpr std::uint32_t kNowhere = 0xF0000000u;
 
@@ -370,7 +373,20 @@ void Sieve::SieveBlock(std::uint32_t start)
 {
     const std::uint32_t size = m_parameters.blockSize;
     std::uint8_t* sieve = m_sieve.data();
-    std::memset(sieve, static_cast<int>(128 - m_parameters.threshold), size);
+    /* A byte starts at 128 - t, so it reaches 128 once the logarithms added
+       reach t = log2 |g(x)| - allowance.  |g| falls to zero near its roots
+       and is largest at the ends and the middle, so t is set per stretch of
+       kStretch bytes, from the larger |g| at the stretch's two ends.  */
+    const double qa = mpz_get_d(m_a), qb2 = 2 * mpz_get_d(m_b), qc = mpz_get_d(m_c);
+    const double offset = static_cast<double>(start) - m_parameters.halfInterval;
+    for (std::uint32_t at = 0; at < size; at += kStretch) {
+        const double x0 = offset + at, x1 = x0 + (kStretch - 1);
+        const double g =
+            std::max(std::abs((qa * x0 + qb2) * x0 + qc), std::abs((qa * x1 + qb2) * x1 + qc));
+        const int t =
+            std::clamp(std::ilogb(g + 1) - static_cast<int>(m_parameters.allowance), 1, 127);
+        std::memset(sieve + at, 128 - t, std::min(kStretch, size - at));
+    }
     const std::size_t n = m_base.size();
     for (std::size_t i = m_firstSieved; i < n; ++i) {
         const std::uint32_t p = m_base.prime[i];

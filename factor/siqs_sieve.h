@@ -81,7 +81,7 @@ struct SieveParameters {
     std::uint32_t blockSize;        // sieved at once; divides 2M
     std::uint32_t smallPrimeBound;  // primes below it are not sieved
     std::uint32_t largePrimeBound;  // leftovers below it make partial relations
-    std::uint32_t threshold;        // log2 of the smooth part a candidate needs
+    double allowance;               // bits of |g(x)| a candidate may leave unsieved
 };
 
 /* Sieves the polynomials g(x) = ((Ax + B)^2 - kN) / A, x in [-M, M), where A
