@@ -1,5 +1,6 @@
 #include "factor/siqs.h"
 
+#include "factor/siqs_base.h"
 #include "factor/siqs_matrix.h"
 #include "factor/siqs_sieve.h"
 
@@ -19,9 +20,10 @@
    factors each such subset splits n with probability 1/2.
 
    The pieces, each in its own file:
-     siqs.cpp         the multiplier k, the parameters by size, the collection
-                      of relations and the square roots;
-     siqs_sieve.cpp   the factor base, the polynomials and the sieve;
+     siqs.cpp         the parameters by size, the collection of relations
+                      and the square roots;
+     siqs_base.cpp    the multiplier k, the factor base, arithmetic mod p;
+     siqs_sieve.cpp   the polynomials and the sieve;
      siqs_matrix.cpp  the dependencies over GF(2).  */
 
 namespace kelvaro {
@@ -43,63 +45,6 @@ Natural ToNatural(mpz_srcptr z)
     std::size_t count = 0;
     mpz_export(limbs.data(), &count, -1, sizeof(std::uint64_t), 0, 0, z);
     return Natural::FromLimbs(limbs.data(), count);
-}
-
-/* Knuth and Schroeppel's choice of multiplier: sieving kN instead of n pays
-   when small primes divide Y^2 - kN more often.  An odd prime p with
-   (kN / p) = 1 contributes 2 log p / (p - 1) to the expected logarithm of the
-   smooth part of a value, one dividing k contributes log p / p, and 2
-   contributes 2, 1 or 1/2 times log 2 as kN is 1 mod 8, 5 mod 8 or 3 mod 4;
-   the values grow with sqrt(k), which costs (1/2) log k.  */
-std::uint32_t ChooseMultiplier(mpz_srcptr n)
-{
-    static constexpr std::uint32_t kMultipliers[] = { 1,  3,  5,  7,  11, 13, 15, 17, 19, 21, 23,
-                                                      29, 31, 33, 35, 37, 39, 41, 43, 47, 51, 53,
-                                                      55, 57, 59, 61, 65, 67, 69, 71, 73 };
-    constexpr std::uint32_t kPrimeBound = 2000;
-    std::vector<std::uint32_t> primes;
-    for (std::uint32_t p = 3; p < kPrimeBound; p += 2) {
-        bool prime = true;
-        for (std::uint32_t d = 3; d * d <= p && prime; d += 2)
-            prime = p % d != 0;
-        if (prime)
-            primes.push_back(p);
-    }
-    std::vector<std::uint32_t> residues;
-    for (const std::uint32_t p : primes)
-        residues.push_back(static_cast<std::uint32_t>(mpz_fdiv_ui(n, p)));
-    const auto n8 = static_cast<std::uint32_t>(mpz_fdiv_ui(n, 8));
-
-    std::uint32_t best = 1;
-    double bestScore = -1e9;
-    for (const std::uint32_t k : kMultipliers) {
-        const std::uint32_t kn8 = k * n8 % 8;
-        double score = -0.5 * std::log(static_cast<double>(k));
-        score += std::log(2.0) * (kn8 == 1 ? 2.0 : kn8 == 5 ? 1.0 : 0.5);
-        for (std::size_t i = 0; i < primes.size(); ++i) {
-            const std::uint32_t p = primes[i];
-            const double logp = std::log(static_cast<double>(p));
-            if (k % p == 0) {
-                score += logp / p;
-                continue;
-            }
-            // Euler's criterion for (k n / p).
-            const std::uint64_t a = std::uint64_t { k } % p * residues[i] % p;
-            std::uint64_t power = 1, base = a;
-            for (std::uint32_t e = (p - 1) / 2; e != 0; e >>= 1) {
-                if (e & 1)
-                    power = power * base % p;
-                base = base * base % p;
-            }
-            if (power == 1)
-                score += 2.0 * logp / (p - 1);
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            best = k;
-        }
-    }
-    return best;
 }
 
 struct Tuning {
@@ -239,7 +184,7 @@ std::optional<Natural> QuadraticSieveFactor(const Natural& value)
     if (const auto answer = OutsideDomain(n))
         return *answer;
 
-    const std::uint32_t k = ChooseMultiplier(n);
+    const std::uint32_t k = siqs::ChooseMultiplier(n);
     Mpz kN;
     mpz_mul_ui(kN, n, k);
     std::size_t factorBaseSize = 0;
