@@ -14,6 +14,9 @@ namespace {
 // Bytes of the sieve that share one threshold.
 constexpr std::uint32_t kStretch = 256;
 
+// The column of the prime 3, the first that can divide A.
+constexpr std::size_t kFirstOdd = 2;
+
 // Past every position the sieve reaches: primes that are not sieved.
 constexpr std::uint32_t kNowhere = 0xF0000000u;
 
@@ -56,16 +59,14 @@ Sieve::Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& param
     while (m_s < 20 && std::exp(m_targetLogA / static_cast<double>(m_s)) > preferred)
         ++m_s;
     const double size = std::exp(m_targetLogA / static_cast<double>(m_s));
-    // Small primes serve as factors of A too when n is small.
-    m_lowest = 2;
-    m_low = m_lowest;
+    m_low = kFirstOdd;
     while (m_low < n && base.prime[m_low] < size / 2)
         ++m_low;
     m_high = m_low;
     while (m_high < n && base.prime[m_high] <= size * 2)
         ++m_high;
-    while (m_high - m_low < 2 * m_s + 6 && (m_low > m_lowest || m_high < n)) {
-        m_low = m_low > m_lowest ? m_low - 1 : m_low;
+    while (m_high - m_low < 2 * m_s + 6 && (m_low > kFirstOdd || m_high < n)) {
+        m_low = m_low > kFirstOdd ? m_low - 1 : m_low;
         m_high = m_high < n ? m_high + 1 : m_high;
     }
     m_low = std::min(m_low, n);
@@ -91,7 +92,7 @@ bool Sieve::ChooseA()
         if (attempt % 100 == 0) {
             // The combinations near the target are running out: look wider.
             const std::size_t step = std::max<std::size_t>(1, (m_high - m_low) / 4);
-            m_low = m_low > m_lowest + step ? m_low - step : m_lowest;
+            m_low = m_low > kFirstOdd + step ? m_low - step : kFirstOdd;
             m_high = std::min(n, m_high + step);
         }
         if (m_high <= m_low + drawn)
@@ -110,17 +111,16 @@ bool Sieve::ChooseA()
         if (m_s > 1) {
             // The last factor: the prime that brings A closest to the target.
             const double want = std::exp(m_targetLogA - logA);
-            const auto begin = m_base.prime.begin() + static_cast<std::ptrdiff_t>(m_lowest);
-            const auto at = std::lower_bound(begin, m_base.prime.end(), want);
+            const auto at = static_cast<std::size_t>(
+                std::lower_bound(m_base.prime.begin() + kFirstOdd, m_base.prime.end(), want) -
+                m_base.prime.begin());
             std::uint32_t best = 0;
             double bestError = 0.7;  // within a factor of 2
-            for (auto it = at - std::min<std::ptrdiff_t>(at - begin, 2);
-                 it != m_base.prime.end() && it < at + 2; ++it) {
-                const auto i = static_cast<std::uint32_t>(it - m_base.prime.begin());
-                const double error = std::abs(std::log(*it / want));
+            for (std::size_t i = std::max(at, kFirstOdd + 2) - 2; i < std::min(n, at + 2); ++i) {
+                const double error = std::abs(std::log(m_base.prime[i] / want));
                 if (error < bestError && !m_base.dividesK[i] &&
                     std::find(factors.begin(), factors.end(), i) == factors.end()) {
-                    best = i;
+                    best = static_cast<std::uint32_t>(i);
                     bestError = error;
                 }
             }
@@ -149,7 +149,6 @@ bool Sieve::ChooseA()
 void Sieve::StartA()
 {
     const std::size_t n = m_base.size();
-    std::fill(m_special.begin() + 2, m_special.end(), 0);
     for (std::size_t i = 2; i < n; ++i)
         m_special[i] = m_base.dividesK[i];
     mpz_set_ui(m_a, 1);
@@ -240,7 +239,6 @@ bool Sieve::NextPolynomial()
             return false;
         StartA();
     }
-    ++m_polynomials;
     return true;
 }
 
@@ -316,6 +314,13 @@ void Sieve::Run(std::vector<Relation>& fulls, std::vector<Relation>& partials)
     }
 }
 
+/* A candidate at position j, x = j - M: y = Ax + B and g = (y^2 - kN) / A.
+   A prime p of the base divides g exactly when j is one of its two roots mod
+   p, so a remainder of j, not of g, settles it; only the primes of A and k
+   are tried on g itself.  y^2 = A g (mod kN), so A's primes join the
+   relation once each.  What is left of g, if not 1, is a prime when it is
+   below the square of the largest prime of the base: no smaller prime can
+   divide it.  */
 void Sieve::Divide(std::uint32_t index, std::vector<Relation>& fulls,
                    std::vector<Relation>& partials)
 {

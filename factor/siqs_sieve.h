@@ -36,8 +36,6 @@ public:
     // with largePrime 1 to fulls, the others to partials.
     void Run(std::vector<Relation>& fulls, std::vector<Relation>& partials);
 
-    std::size_t PolynomialCount() const { return m_polynomials; }
-
 private:
     bool ChooseA();
     void StartA();
@@ -56,7 +54,6 @@ private:
     std::size_t m_s = 1;
     std::size_t m_low = 2;
     std::size_t m_high = 2;
-    std::size_t m_lowest = 2;
     double m_targetLogA = 0;
     std::set<std::vector<std::uint32_t>> m_usedA;
     std::vector<std::uint32_t> m_aFactors;
@@ -67,7 +64,6 @@ private:
     std::uint32_t m_negated = 0;  // bit l set: B_l enters B negated
     std::uint32_t m_bIndex = 0;
     std::uint32_t m_bCount = 0;
-    std::size_t m_polynomials = 0;
 
     std::vector<std::uint8_t> m_special;          // divides A or k: tested, not sieved
     std::vector<std::uint32_t> m_intervalStart;   // M mod p

@@ -208,7 +208,7 @@ TEST(Gf2Dependencies, HandMadeRows)
     }
 }
 
-TEST(Gf2Dependencies, FindsRowsMinusRankOnRandomRows)
+TEST(Gf2Dependencies, RandomRowsGiveAtLeastRowsMinusColumns)
 {
     // 300 rows over 240 columns: at least 60 dependencies, each of them
     // genuine; a row with a unique column is in none of them.
