@@ -1,6 +1,7 @@
 #include "factor/siqs_base.h"
 
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace kelvaro::siqs {
@@ -103,35 +104,37 @@ std::uint32_t ChooseMultiplier(mpz_srcptr n)
     static constexpr std::uint32_t kMultipliers[] = { 1,  3,  5,  7,  11, 13, 15, 17, 19, 21, 23,
                                                       29, 31, 33, 35, 37, 39, 41, 43, 47, 51, 53,
                                                       55, 57, 59, 61, 65, 67, 69, 71, 73 };
-    const std::vector<std::uint32_t> primes = OddPrimesBelow(2000);
-    std::vector<std::uint32_t> residues;
-    for (const std::uint32_t p : primes)
-        residues.push_back(static_cast<std::uint32_t>(mpz_fdiv_ui(n, p)));
+    constexpr std::size_t kCount = std::size(kMultipliers);
     const auto n8 = static_cast<std::uint32_t>(mpz_fdiv_ui(n, 8));
-
-    std::uint32_t best = 1;
-    double bestScore = -1e9;
-    for (const std::uint32_t k : kMultipliers) {
-        const std::uint32_t kn8 = k * n8 % 8;
-        double score = -0.5 * std::log(static_cast<double>(k));
-        score += std::log(2.0) * (kn8 == 1 ? 2.0 : kn8 == 5 ? 1.0 : 0.5);
-        for (std::size_t i = 0; i < primes.size(); ++i) {
-            const std::uint32_t p = primes[i];
-            const double logp = std::log(static_cast<double>(p));
-            if (k % p == 0) {
-                score += logp / p;
-                continue;
-            }
-            // Euler's criterion for (k n / p).
-            if (PowMod(MulMod(k % p, residues[i], p), (p - 1) / 2, p) == 1)
-                score += 2.0 * logp / (p - 1);
+    double score[kCount];
+    for (std::size_t j = 0; j < kCount; ++j) {
+        const std::uint32_t kn8 = kMultipliers[j] * n8 % 8;
+        const double twos = kn8 == 1 ? 2.0 : (kn8 == 5 ? 1.0 : 0.5);
+        score[j] = twos * std::log(2.0) - 0.5 * std::log(static_cast<double>(kMultipliers[j]));
+    }
+    std::vector<std::uint8_t> square;
+    for (const std::uint32_t p : OddPrimesBelow(1000)) {
+        // The squares mod p, by (i + 1)^2 = i^2 + 2i + 1.
+        square.assign(p, 0);
+        for (std::uint32_t i = 0, s = 0; i <= (p - 1) / 2; s += 2 * i + 1, ++i) {
+            s = s >= p ? s - p : s;
+            square[s] = 1;
         }
-        if (score > bestScore) {
-            bestScore = score;
-            best = k;
+        const double logp = std::log(static_cast<double>(p));
+        const auto residue = static_cast<std::uint32_t>(mpz_fdiv_ui(n, p));
+        for (std::size_t j = 0; j < kCount; ++j) {
+            const std::uint32_t k = kMultipliers[j];
+            if (k % p == 0)
+                score[j] += logp / p;
+            else if (square[MulMod(k % p, residue, p)])
+                score[j] += 2.0 * logp / (p - 1);
         }
     }
-    return best;
+    std::size_t best = 0;
+    for (std::size_t j = 1; j < kCount; ++j)
+        if (score[j] > score[best])
+            best = j;
+    return kMultipliers[best];
 }
 
 std::optional<std::uint32_t> BuildFactorBase(mpz_srcptr kN, std::uint32_t k, mpz_srcptr n,
