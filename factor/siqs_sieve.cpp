@@ -33,9 +33,11 @@ Sieve::Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& param
     const std::uint32_t m = parameters.halfInterval;
     m_special.assign(n, 1);
     m_intervalStart.assign(n, 0);
+    m_reciprocal.assign(n, 0);
     for (std::size_t i = 2; i < n; ++i) {
         m_special[i] = base.dividesK[i];
         m_intervalStart[i] = m % base.prime[i];
+        m_reciprocal[i] = 1.0 / base.prime[i];
     }
     m_firstSieved = 2;
     while (m_firstSieved < n && base.prime[m_firstSieved] < parameters.smallPrimeBound)
@@ -156,6 +158,10 @@ void Sieve::StartA()
         mpz_mul_ui(m_a, m_a, m_base.prime[i]);
         m_special[i] = 1;
     }
+    m_tested.clear();
+    for (std::size_t i = 2; i < n; ++i)
+        if (m_special[i])
+            m_tested.push_back(static_cast<std::uint32_t>(i));
     Mpz cofactor;
     mpz_set_ui(m_b, 0);
     for (std::size_t l = 0; l < m_s; ++l) {
@@ -340,22 +346,29 @@ void Sieve::Divide(std::uint32_t index, std::vector<Relation>& fulls,
     const auto twos = mpz_scan1(m_g, 0);
     m_factors.insert(m_factors.end(), twos, 1);
     mpz_tdiv_q_2exp(m_g, m_g, twos);
+    // j mod p as j - p floor(j / p), the quotient from a double reciprocal:
+    // its error is far below 1 / p, so it is exact or one short, and a short
+    // quotient leaves the remainder p.
     const std::size_t n = m_base.size();
+    const std::uint32_t* prime = m_base.prime.data();
+    const double* reciprocal = m_reciprocal.data();
+    m_hits.clear();
     for (std::size_t i = 2; i < n; ++i) {
-        const std::uint32_t p = m_base.prime[i];
-        if (m_special[i]) {
-            if (!mpz_divisible_ui_p(m_g, p))
-                continue;
-        } else {
-            const std::uint32_t r = index % p;
-            if (r != m_root1[i] && r != m_root2[i])
-                continue;
-            assert(mpz_divisible_ui_p(m_g, p));
-        }
+        const std::uint32_t p = prime[i];
+        std::uint32_t r = index - p * static_cast<std::uint32_t>(index * reciprocal[i]);
+        r = r >= p ? r - p : r;
+        if ((r == m_root1[i] || r == m_root2[i]) && !m_special[i])
+            m_hits.push_back(static_cast<std::uint32_t>(i));
+    }
+    for (const std::uint32_t i : m_tested)
+        if (mpz_divisible_ui_p(m_g, prime[i]))
+            m_hits.push_back(i);
+    for (const std::uint32_t i : m_hits) {
+        assert(mpz_divisible_ui_p(m_g, prime[i]));
         do {
-            mpz_divexact_ui(m_g, m_g, p);
-            m_factors.push_back(static_cast<std::uint32_t>(i));
-        } while (mpz_divisible_ui_p(m_g, p));
+            mpz_divexact_ui(m_g, m_g, prime[i]);
+            m_factors.push_back(i);
+        } while (mpz_divisible_ui_p(m_g, prime[i]));
     }
     m_factors.insert(m_factors.end(), m_aFactors.begin(), m_aFactors.end());
     std::uint32_t largePrime = 1;

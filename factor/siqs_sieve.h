@@ -66,6 +66,8 @@ private:
     std::uint32_t m_bCount = 0;
 
     std::vector<std::uint8_t> m_special;          // divides A or k: tested, not sieved
+    std::vector<std::uint32_t> m_tested;          // the columns of those
+    std::vector<double> m_reciprocal;             // 1 / p
     std::vector<std::uint32_t> m_intervalStart;   // M mod p
     std::vector<std::uint32_t> m_delta;           // 2 B_l / A mod p, s rows
     std::vector<std::uint32_t> m_root1, m_root2;  // where p | g, as x + M mod p
@@ -74,6 +76,7 @@ private:
 
     Mpz m_y, m_g;
     std::vector<std::uint32_t> m_factors;
+    std::vector<std::uint32_t> m_hits;
 };
 
 }  // namespace kelvaro::siqs
