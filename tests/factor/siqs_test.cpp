@@ -47,16 +47,18 @@ std::string Decimal(mpz_srcptr z)
     return text;
 }
 
-// The first prime above a random number of `digits` digits drawn from `seed`.
+// The first prime above a random number in [4, 10) 10^(digits-1) drawn from
+// `seed`: a product of two such has exactly the sum of their digits.
 void SeededPrime(mpz_ptr p, unsigned digits, unsigned long seed)
 {
     gmp_randstate_t state;
     gmp_randinit_default(state);
     gmp_randseed_ui(state, seed);
-    Integer low;
-    mpz_ui_pow_ui(low.get(), 10, digits - 1);
-    mpz_urandomm(p, state, low.get());
-    mpz_addmul_ui(p, low.get(), 2);  // in [2, 3) 10^(digits-1)
+    Integer unit;
+    mpz_ui_pow_ui(unit.get(), 10, digits - 1);
+    mpz_mul_ui(p, unit.get(), 6);
+    mpz_urandomm(p, state, p);
+    mpz_addmul_ui(p, unit.get(), 4);
     mpz_nextprime(p, p);
     gmp_randclear(state);
 }
@@ -80,7 +82,7 @@ TEST(QuadraticSieve, SplitsSemiprimesOfEverySize)
         unsigned long seed;
     };
     const Case cases[] = {
-        { 6, 6, 1 },     // 12 digits: the smallest sieve parameters
+        { 6, 6, 1 },     // 12 digits, near the smallest the sieve takes
         { 8, 9, 2 },     // 17 digits
         { 10, 10, 3 },   // 20 digits
         { 11, 12, 4 },   // 23 digits
@@ -91,6 +93,7 @@ TEST(QuadraticSieve, SplitsSemiprimesOfEverySize)
         { 19, 19, 9 },   // 38 digits
         { 20, 20, 10 },  // 40 digits
         { 12, 28, 11 },  // 40 digits, unbalanced
+        { 21, 21, 12 },  // 42 digits
     };
     Integer p, q, n, d;
     for (const Case& c : cases) {
@@ -98,6 +101,29 @@ TEST(QuadraticSieve, SplitsSemiprimesOfEverySize)
         SeededPrime(q.get(), c.digitsQ, c.seed + 1000);
         mpz_mul(n.get(), p.get(), q.get());
         SCOPED_TRACE(Decimal(n.get()));
+        ASSERT_EQ(Decimal(n.get()).size(), c.digitsP + c.digitsQ);
+        ASSERT_TRUE(IsProperFactor(QuadraticSieveFactor(ToNatural(n.get())), n.get(), d.get()));
+        EXPECT_TRUE(mpz_cmp(d.get(), p.get()) == 0 || mpz_cmp(d.get(), q.get()) == 0);
+    }
+}
+
+TEST(QuadraticSieve, SplitsKnownSemiprimes)
+{
+    struct Case {
+        const char* name;
+        const char* p;
+        const char* q;
+    };
+    const Case cases[] = {
+        { "smallest primes the domain allows", "100003", "100019" },
+        { "twin primes above 10^9", "1000000007", "1000000009" },
+        { "45 digits", "5000000000000000000231", "70000000000000000000673" },
+    };
+    Integer n, d;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Integer p(c.p), q(c.q);
+        mpz_mul(n.get(), p.get(), q.get());
         ASSERT_TRUE(IsProperFactor(QuadraticSieveFactor(ToNatural(n.get())), n.get(), d.get()));
         EXPECT_TRUE(mpz_cmp(d.get(), p.get()) == 0 || mpz_cmp(d.get(), q.get()) == 0);
     }
