@@ -53,7 +53,7 @@ struct Tuning {
     unsigned halfInterval;
 };
 
-// The rows from 100 to 166 bits (30 to 50 digits) were tuned on balanced
+// The rows from 100 to 150 bits (30 to 45 digits) were tuned on balanced
 // semiprimes with bench/siqs_bench; the others follow the same trend.  The
 // factor base is interpolated between rows, the interval taken from the row
 // at or below.  One 32 KiB block (M = 16384) beat two to four at every size
