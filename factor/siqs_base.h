@@ -83,9 +83,8 @@ struct FactorBase {
 // of Y^2 - kN.
 std::uint32_t ChooseMultiplier(mpz_srcptr n);
 
-// The factor base of `size` columns for kN, whose odd part n has no prime
-// factor below the largest prime examined; a prime factor of n met on the way
-// is returned instead, so that the caller stops there.
+// The factor base of `size` columns for kN = k n.  A prime met on the way
+// that divides n itself is returned instead, so that the caller stops there.
 std::optional<std::uint32_t> BuildFactorBase(mpz_srcptr kN, std::uint32_t k, mpz_srcptr n,
                                              std::size_t size, FactorBase& base);
 
