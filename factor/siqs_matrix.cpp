@@ -1,6 +1,7 @@
 #include "factor/siqs_matrix.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace kelvaro::siqs {
 
@@ -29,6 +30,7 @@ FindDependencies(const std::vector<std::vector<std::uint32_t>>& rows, std::size_
             while (j < sorted.size() && sorted[j] == sorted[i])
                 ++j;
             if ((j - i) % 2 == 1) {
+                assert(sorted[i] < columnCount);
                 odd[r].push_back(sorted[i]);
                 ++weight[sorted[i]];
             }

@@ -257,4 +257,13 @@ TEST(Gf2Dependencies, RandomRowsGiveAtLeastRowsMinusColumns)
     EXPECT_EQ(FindDependencies(rows, kColumns, 5).size(), 5u);
 }
 
+#ifndef NDEBUG
+// Debug builds check that every column lies below the count given.
+TEST(Gf2DependenciesDeathTest, ColumnPastTheCountTripsTheCheck)
+{
+    const std::vector<std::vector<std::uint32_t>> rows { { 0, 5 }, { 0, 5 } };
+    EXPECT_DEATH(FindDependencies(rows, 3, 1), "columnCount");
+}
+#endif
+
 }  // namespace
