@@ -29,6 +29,8 @@ Sieve::Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& param
     , m_random(seed)
 {
     mpz_set(m_kN, kN);
+    assert(parameters.blockSize % 64 == 0 &&
+           2 * parameters.halfInterval % parameters.blockSize == 0);
     const std::size_t n = base.size();
     const std::uint32_t m = parameters.halfInterval;
     m_special.assign(n, 1);
