@@ -49,6 +49,8 @@ Sieve::Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& param
     m_next1.assign(n, kNowhere);
     m_next2.assign(n, kNowhere);
     m_sieve.assign(parameters.blockSize + 64, 0);
+    const unsigned long kN8 = mpz_fdiv_ui(kN, 8);
+    m_twos = kN8 == 1 ? 3 : (kN8 == 5 ? 2 : 1);
 
     /* |g(x)| stays below M sqrt(kN / 2) over the interval when A is close to
        sqrt(2 kN) / M.  Its s prime factors are taken near a size where there
@@ -257,16 +259,25 @@ void Sieve::SieveBlock(std::uint32_t start)
     /* A byte starts at 128 - t, so it reaches 128 once the logarithms added
        reach t = log2 |g(x)| - allowance.  |g| falls to zero near its roots
        and is largest at the ends and the middle, so t is set per stretch of
-       kStretch bytes, from the larger |g| at the stretch's two ends.  */
+       kStretch bytes, from the larger |g| at the stretch's two ends.  The
+       prime 2 is not sieved but known: where y = Ax + B is odd (A is odd, so
+       every other x), y^2 = 1 mod 8 and 2^m_twos divides g.  */
     const double qa = mpz_get_d(m_a), qb2 = 2 * mpz_get_d(m_b), qc = mpz_get_d(m_c);
     const double offset = static_cast<double>(start) - m_parameters.halfInterval;
+    const bool oddFirst = ((start + m_parameters.halfInterval) & 1) == (mpz_odd_p(m_b) ? 0u : 1u);
     for (std::uint32_t at = 0; at < size; at += kStretch) {
         const double x0 = offset + at, x1 = x0 + (kStretch - 1);
         const double g =
             std::max(std::abs((qa * x0 + qb2) * x0 + qc), std::abs((qa * x1 + qb2) * x1 + qc));
         const int t =
             std::clamp(std::ilogb(g + 1) - static_cast<int>(m_parameters.allowance), 1, 127);
-        std::memset(sieve + at, 128 - t, std::min(kStretch, size - at));
+        const auto even = static_cast<std::uint8_t>(128 - t);
+        const auto odd = static_cast<std::uint8_t>(even + m_twos);
+        std::uint8_t pattern[8];
+        for (std::uint32_t i = 0; i < 8; ++i)
+            pattern[i] = (i % 2 == 0) == oddFirst ? odd : even;
+        for (std::uint32_t i = 0; i < kStretch; i += 8)
+            std::memcpy(sieve + at + i, pattern, 8);
     }
     const std::size_t n = m_base.size();
     for (std::size_t i = m_firstSieved; i < n; ++i) {
@@ -312,23 +323,13 @@ void Sieve::Run(std::vector<Relation>& fulls, std::vector<Relation>& partials)
                   words[7]) &
                  kTopBits) == 0)
                 continue;
-            for (std::uint32_t w = 0; w < 8; ++w) {
-                for (std::uint64_t word = words[w] & kTopBits; word != 0; word &= word - 1) {
-                    const auto byte = static_cast<std::uint32_t>(std::countr_zero(word) / 8);
-                    Divide(start + offset + 8 * w + byte, fulls, partials);
-                }
-            }
+            for (std::uint32_t i = offset; i < offset + 64; ++i)
+                if (m_sieve[i] & 0x80)
+                    Divide(start + i, fulls, partials);
         }
     }
 }
 
-/* A candidate at position j, x = j - M: y = Ax + B and g = (y^2 - kN) / A.
-   A prime p of the base divides g exactly when j is one of its two roots mod
-   p, so a remainder of j, not of g, settles it; only the primes of A and k
-   are tried on g itself.  y^2 = A g (mod kN), so A's primes join the
-   relation once each.  What is left of g, if not 1, is a prime when it is
-   below the square of the largest prime of the base: no smaller prime can
-   divide it.  */
 void Sieve::Divide(std::uint32_t index, std::vector<Relation>& fulls,
                    std::vector<Relation>& partials)
 {

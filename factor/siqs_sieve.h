@@ -73,6 +73,7 @@ private:
     std::vector<std::uint32_t> m_root1, m_root2;  // where p | g, as x + M mod p
     std::vector<std::uint32_t> m_next1, m_next2;  // next hit from the block start
     std::vector<std::uint8_t> m_sieve;
+    std::uint32_t m_twos = 0;  // bits of 2 in g where y is odd
 
     Mpz m_y, m_g;
     std::vector<std::uint32_t> m_factors;
