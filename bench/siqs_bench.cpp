@@ -5,7 +5,9 @@
 // in CPU time (the machine is shared) and in wall time.  Every answer is
 // checked to be a proper factor.
 //
-//   siqs_bench [--rounds R] [--count C] [DIGITS...]   (default 30 34 38 42)
+//   siqs_bench [--rounds R] [--count C] [--list] [DIGITS...]   (default 30 34 38 42)
+// --list writes the numbers, "DIGITS N" a line, and times nothing
+// (bench/siqs_compare_gp.sh gives them to PARI/GP).
 #include "factor/siqs.h"
 
 #include <gmp.h>
@@ -65,12 +67,15 @@ int main(int argc, char** argv)
 {
     int rounds = 3;
     unsigned count = 7;
+    bool list = false;
     std::vector<unsigned> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc)
             count = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--list") == 0)
+            list = true;
         else
             sizes.push_back(static_cast<unsigned>(std::atoi(argv[i])));
     }
@@ -92,6 +97,13 @@ int main(int argc, char** argv)
             numbers[s].push_back(ToNatural(n));
             decimal[s].push_back(numbers[s].back().ToDecimal());
         }
+    }
+
+    if (list) {
+        for (std::size_t s = 0; s < sizes.size(); ++s)
+            for (const std::string& number : decimal[s])
+                std::printf("%u %s\n", sizes[s], number.c_str());
+        return 0;
     }
 
     std::vector<std::vector<Sample>> samples(sizes.size());
