@@ -1,0 +1,147 @@
+// The quadratic sieve on balanced semiprimes by size: for each digit count a
+// fixed seeded set of products of two primes of half the digits each.  The
+// sizes are interleaved round by round, so that a change in the machine's
+// load falls on all of them alike, and each size's median time is reported,
+// in CPU time (the machine is shared) and in wall time.  Every answer is
+// checked to be a proper factor.
+//
+//   siqs_bench [--rounds R] [--count C] [--list] [DIGITS...]   (default 30 34 38 42)
+// --list writes the numbers, "DIGITS N" a line, and times nothing
+// (bench/siqs_compare_gp.sh gives them to PARI/GP).
+#include "factor/siqs.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    double cpu;
+    double wall;
+};
+
+// A prime of exactly `digits` digits at least sqrt(10) 10^(digits-1), so that
+// the product of two such has exactly the sum of their digits.
+void RandomPrime(mpz_t p, unsigned digits, gmp_randstate_t state)
+{
+    mpz_t low, span;
+    mpz_inits(low, span, nullptr);
+    mpz_ui_pow_ui(low, 10, 2 * digits - 1);
+    mpz_sqrt(low, low);
+    mpz_ui_pow_ui(span, 10, digits);
+    mpz_sub(span, span, low);
+    do {
+        mpz_urandomm(p, state, span);
+        mpz_add(p, p, low);
+        mpz_nextprime(p, p);
+    } while (mpz_sizeinbase(p, 10) > digits);
+    mpz_clears(low, span, nullptr);
+}
+
+kelvaro::Natural ToNatural(const mpz_t z)
+{
+    std::vector<std::uint64_t> limbs((mpz_sizeinbase(z, 2) + 63) / 64);
+    std::size_t count = 0;
+    mpz_export(limbs.data(), &count, -1, sizeof(std::uint64_t), 0, 0, z);
+    return kelvaro::Natural::FromLimbs(limbs.data(), count);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t h = values.size() / 2;
+    return values.size() % 2 ? values[h] : (values[h - 1] + values[h]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int rounds = 3;
+    unsigned count = 7;
+    bool list = false;
+    std::vector<unsigned> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc)
+            count = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--list") == 0)
+            list = true;
+        else
+            sizes.push_back(static_cast<unsigned>(std::atoi(argv[i])));
+    }
+    if (sizes.empty())
+        sizes = { 30, 34, 38, 42 };
+
+    std::vector<std::vector<kelvaro::Natural>> numbers(sizes.size());
+    std::vector<std::vector<std::string>> decimal(sizes.size());
+    gmp_randstate_t state;
+    gmp_randinit_default(state);
+    mpz_t p, q, n;
+    mpz_inits(p, q, n, nullptr);
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+        gmp_randseed_ui(state, 1000 + sizes[s]);
+        for (unsigned i = 0; i < count; ++i) {
+            RandomPrime(p, sizes[s] / 2, state);
+            RandomPrime(q, sizes[s] - sizes[s] / 2, state);
+            mpz_mul(n, p, q);
+            numbers[s].push_back(ToNatural(n));
+            decimal[s].push_back(numbers[s].back().ToDecimal());
+        }
+    }
+
+    if (list) {
+        for (std::size_t s = 0; s < sizes.size(); ++s)
+            for (const std::string& number : decimal[s])
+                std::printf("%u %s\n", sizes[s], number.c_str());
+        return 0;
+    }
+
+    std::vector<std::vector<Sample>> samples(sizes.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t s = 0; s < sizes.size(); ++s) {
+            for (std::size_t i = 0; i < numbers[s].size(); ++i) {
+                const std::clock_t cpu0 = std::clock();
+                const auto wall0 = std::chrono::steady_clock::now();
+                const auto factor = kelvaro::QuadraticSieveFactor(numbers[s][i]);
+                const auto wall1 = std::chrono::steady_clock::now();
+                const std::clock_t cpu1 = std::clock();
+                mpz_set_str(n, decimal[s][i].c_str(), 10);
+                if (factor)
+                    mpz_set_str(p, factor->ToDecimal().c_str(), 10);
+                if (!factor || mpz_cmp_ui(p, 1) <= 0 || mpz_cmp(p, n) >= 0 ||
+                    !mpz_divisible_p(n, p)) {
+                    std::printf("FAILED on %s\n", decimal[s][i].c_str());
+                    return 1;
+                }
+                samples[s].push_back(
+                    { 1000.0 * static_cast<double>(cpu1 - cpu0) / CLOCKS_PER_SEC,
+                      std::chrono::duration<double, std::milli>(wall1 - wall0).count() });
+            }
+        }
+    }
+    mpz_clears(p, q, n, nullptr);
+    gmp_randclear(state);
+
+    std::printf("digits  numbers  runs  cpu median ms  cpu min ms  cpu max ms  wall median ms\n");
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+        std::vector<double> cpu, wall;
+        for (const Sample& sample : samples[s]) {
+            cpu.push_back(sample.cpu);
+            wall.push_back(sample.wall);
+        }
+        std::printf("%6u  %7u  %4zu  %13.1f  %10.1f  %10.1f  %14.1f\n", sizes[s], count, cpu.size(),
+                    Median(cpu), *std::min_element(cpu.begin(), cpu.end()),
+                    *std::max_element(cpu.begin(), cpu.end()), Median(wall));
+    }
+    return 0;
+}

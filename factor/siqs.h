@@ -1,0 +1,20 @@
+#pragma once
+
+// The self-initialising quadratic sieve, for composites of about 20 to 60
+// digits whose factors are too large for rho or elliptic curves to find
+// quickly: its time depends on the size of n, not of the factor.
+
+#include "factor/natural.h"
+
+#include <optional>
+
+namespace kelvaro {
+
+// A proper factor of n (1 < d < n), or nothing if none was found.
+// n: odd composite, not a perfect power, no prime factor below 10^5.
+// Outside that domain the answer is still never wrong: a prime, 0 or 1 give
+// nothing, and other numbers a proper factor or nothing.  Deterministic: the
+// same n gives the same answer.
+std::optional<Natural> QuadraticSieveFactor(const Natural& n);
+
+}  // namespace kelvaro

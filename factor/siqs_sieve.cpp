@@ -1,0 +1,390 @@
+#include "factor/siqs_sieve.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace kelvaro::siqs {
+
+namespace {
+
+// Bytes of the sieve that share one threshold.
+constexpr std::uint32_t kStretch = 256;
+
+// The column of the prime 3, the first that can divide A.
+constexpr std::size_t kFirstOdd = 2;
+
+// Past every position the sieve reaches: primes that are not sieved.
+constexpr std::uint32_t kNowhere = 0xF0000000u;
+
+}  // namespace
+
+Sieve::Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& parameters,
+             std::uint64_t seed)
+    : m_base(base)
+    , m_parameters(parameters)
+    , m_random(seed)
+{
+    mpz_set(m_kN, kN);
+    assert(parameters.blockSize % 64 == 0 &&
+           2 * parameters.halfInterval % parameters.blockSize == 0);
+    const std::size_t n = base.size();
+    const std::uint32_t m = parameters.halfInterval;
+    m_special.assign(n, 1);
+    m_intervalStart.assign(n, 0);
+    m_reciprocal.assign(n, 0);
+    for (std::size_t i = 2; i < n; ++i) {
+        m_special[i] = base.dividesK[i];
+        m_intervalStart[i] = m % base.prime[i];
+        m_reciprocal[i] = 1.0 / base.prime[i];
+    }
+    m_firstSieved = 2;
+    while (m_firstSieved < n && base.prime[m_firstSieved] < parameters.smallPrimeBound)
+        ++m_firstSieved;
+    m_root1.assign(n, 0);
+    m_root2.assign(n, 0);
+    m_next1.assign(n, kNowhere);
+    m_next2.assign(n, kNowhere);
+    m_sieve.assign(parameters.blockSize + 64, 0);
+    const unsigned long kN8 = mpz_fdiv_ui(kN, 8);
+    m_twos = kN8 == 1 ? 3 : (kN8 == 5 ? 2 : 1);
+
+    /* |g(x)| stays below M sqrt(kN / 2) over the interval when A is close to
+       sqrt(2 kN) / M.  Its s prime factors are taken near a size where there
+       are enough of them to give many different A, and where losing them
+       from the sieve (they divide A, not g) costs little.  */
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, kN);
+    const double logKN = std::log(mantissa) + static_cast<double>(exponent) * std::log(2.0);
+    m_targetLogA = 0.5 * (std::log(2.0) + logKN) - std::log(static_cast<double>(m));
+    const double preferred = std::min(2000.0, base.prime[n - 1] / 2.0);
+    m_s = 1;
+    while (m_s < 20 && std::exp(m_targetLogA / static_cast<double>(m_s)) > preferred)
+        ++m_s;
+    const double size = std::exp(m_targetLogA / static_cast<double>(m_s));
+    m_low = kFirstOdd;
+    while (m_low < n && base.prime[m_low] < size / 2)
+        ++m_low;
+    m_high = m_low;
+    while (m_high < n && base.prime[m_high] <= size * 2)
+        ++m_high;
+    while (m_high - m_low < 2 * m_s + 6 && (m_low > kFirstOdd || m_high < n)) {
+        m_low = m_low > kFirstOdd ? m_low - 1 : m_low;
+        m_high = m_high < n ? m_high + 1 : m_high;
+    }
+    m_low = std::min(m_low, n);
+    m_bTerms.resize(m_s);
+    m_delta.assign(m_s * n, 0);
+}
+
+std::uint64_t Sieve::Random()
+{
+    // splitmix64: a seeded sequence, so that runs repeat.
+    std::uint64_t z = (m_random += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+bool Sieve::ChooseA()
+{
+    const std::size_t n = m_base.size();
+    const std::size_t drawn = m_s == 1 ? 1 : m_s - 1;
+    std::vector<std::uint32_t> factors;
+    for (int attempt = 1; attempt <= 5000; ++attempt) {
+        if (attempt % 100 == 0) {
+            // The combinations near the target are running out: look wider.
+            const std::size_t step = std::max<std::size_t>(1, (m_high - m_low) / 4);
+            m_low = m_low > kFirstOdd + step ? m_low - step : kFirstOdd;
+            m_high = std::min(n, m_high + step);
+        }
+        if (m_high <= m_low + drawn)
+            return false;
+        factors.clear();
+        double logA = 0;
+        for (std::size_t tries = 0; factors.size() < drawn && tries < 100; ++tries) {
+            const auto i = static_cast<std::uint32_t>(m_low + Random() % (m_high - m_low));
+            if (m_base.dividesK[i] || std::find(factors.begin(), factors.end(), i) != factors.end())
+                continue;
+            factors.push_back(i);
+            logA += std::log(static_cast<double>(m_base.prime[i]));
+        }
+        if (factors.size() < drawn)
+            continue;
+        if (m_s > 1) {
+            // The last factor: the prime that brings A closest to the target.
+            const double want = std::exp(m_targetLogA - logA);
+            const auto at = static_cast<std::size_t>(
+                std::lower_bound(m_base.prime.begin() + kFirstOdd, m_base.prime.end(), want) -
+                m_base.prime.begin());
+            std::uint32_t best = 0;
+            double bestError = 0.7;  // within a factor of 2
+            for (std::size_t i = std::max(at, kFirstOdd + 2) - 2; i < std::min(n, at + 2); ++i) {
+                const double error = std::abs(std::log(m_base.prime[i] / want));
+                if (error < bestError && !m_base.dividesK[i] &&
+                    std::find(factors.begin(), factors.end(), i) == factors.end()) {
+                    best = static_cast<std::uint32_t>(i);
+                    bestError = error;
+                }
+            }
+            if (best == 0)
+                continue;
+            factors.push_back(best);
+        }
+        std::sort(factors.begin(), factors.end());
+        if (m_usedA.insert(factors).second) {
+            m_aFactors = factors;
+            return true;
+        }
+    }
+    return false;
+}
+
+/* The s square roots B_l: with q_l the factors of A and t_l a square root of
+   kN mod q_l, B_l = (A / q_l) * (t_l (A / q_l)^-1 mod q_l).  So B_l = t_l mod
+   q_l and B_l = 0 mod every other factor, and every B = +-B_1 +- ... +- B_s
+   has B^2 = kN mod A, which makes C = (B^2 - kN) / A whole.  Fixing the sign
+   of the last term (-B gives the same values as B, mirrored) leaves 2^(s-1)
+   polynomials.  For each other prime p the roots of g mod p are
+   x = A^-1 (+-t - B); they are kept as x + M mod p, positions in the interval,
+   with delta_l = 2 B_l A^-1 mod p, the step by which they move when B_l
+   changes sign.  */
+void Sieve::StartA()
+{
+    const std::size_t n = m_base.size();
+    for (std::size_t i = 2; i < n; ++i)
+        m_special[i] = m_base.dividesK[i];
+    mpz_set_ui(m_a, 1);
+    for (const std::uint32_t i : m_aFactors) {
+        mpz_mul_ui(m_a, m_a, m_base.prime[i]);
+        m_special[i] = 1;
+    }
+    m_tested.clear();
+    for (std::size_t i = 2; i < n; ++i)
+        if (m_special[i])
+            m_tested.push_back(static_cast<std::uint32_t>(i));
+    Mpz cofactor;
+    mpz_set_ui(m_b, 0);
+    for (std::size_t l = 0; l < m_s; ++l) {
+        const std::uint32_t q = m_base.prime[m_aFactors[l]];
+        mpz_divexact_ui(cofactor, m_a, q);
+        const auto inverse = InverseMod(static_cast<std::uint32_t>(mpz_fdiv_ui(cofactor, q)), q);
+        std::uint32_t gamma = MulMod(m_base.root[m_aFactors[l]], inverse, q);
+        gamma = std::min(gamma, q - gamma);
+        mpz_mul_ui(m_bTerms[l], cofactor, gamma);
+        mpz_add(m_b, m_b, m_bTerms[l]);
+    }
+    m_negated = 0;
+    m_bIndex = 0;
+    m_bCount = std::uint32_t { 1 } << (m_s - 1);
+    mpz_mul(m_c, m_b, m_b);
+    mpz_sub(m_c, m_c, m_kN);
+    assert(mpz_divisible_p(m_c, m_a));
+    mpz_divexact(m_c, m_c, m_a);
+
+    for (std::size_t i = 2; i < n; ++i) {
+        if (m_special[i]) {
+            for (std::size_t l = 0; l < m_s; ++l)
+                m_delta[l * n + i] = 0;
+            continue;
+        }
+        const std::uint32_t p = m_base.prime[i];
+        const std::uint32_t inverse =
+            InverseMod(static_cast<std::uint32_t>(mpz_fdiv_ui(m_a, p)), p);
+        std::uint32_t b = 0;
+        for (std::size_t l = 0; l < m_s; ++l) {
+            const auto term = static_cast<std::uint32_t>(mpz_fdiv_ui(m_bTerms[l], p));
+            m_delta[l * n + i] = MulMod(2 * term % p, inverse, p);
+            b = (b + term) % p;
+        }
+        const std::uint32_t t = m_base.root[i];
+        const std::uint32_t start = m_intervalStart[i];
+        m_root1[i] = (MulMod(inverse, (t + p - b) % p, p) + start) % p;
+        m_root2[i] = (MulMod(inverse, (2 * p - t - b) % p, p) + start) % p;
+    }
+}
+
+// The next B in Gray-code order: one B_l changes sign, so every root moves by
+// the one precomputed step, with no division.
+void Sieve::NextB()
+{
+    const std::size_t n = m_base.size();
+    const auto l = static_cast<std::size_t>(std::countr_zero(++m_bIndex));
+    const bool wasNegated = (m_negated >> l) & 1;
+    m_negated ^= std::uint32_t { 1 } << l;
+    const std::uint32_t* delta = &m_delta[l * n];
+    const std::uint32_t* prime = m_base.prime.data();
+    std::uint32_t* root1 = m_root1.data();
+    std::uint32_t* root2 = m_root2.data();
+    if (!wasNegated) {
+        // B loses 2 B_l, so x = A^-1 (+-t - B) gains delta_l.
+        mpz_submul_ui(m_b, m_bTerms[l], 2);
+        for (std::size_t i = 2; i < n; ++i) {
+            const std::uint32_t r1 = root1[i] + delta[i], r2 = root2[i] + delta[i];
+            root1[i] = std::min(r1, r1 - prime[i]);
+            root2[i] = std::min(r2, r2 - prime[i]);
+        }
+    } else {
+        mpz_addmul_ui(m_b, m_bTerms[l], 2);
+        for (std::size_t i = 2; i < n; ++i) {
+            const std::uint32_t r1 = root1[i] - delta[i], r2 = root2[i] - delta[i];
+            root1[i] = std::min(r1, r1 + prime[i]);
+            root2[i] = std::min(r2, r2 + prime[i]);
+        }
+    }
+    mpz_mul(m_c, m_b, m_b);
+    mpz_sub(m_c, m_c, m_kN);
+    mpz_divexact(m_c, m_c, m_a);
+}
+
+bool Sieve::NextPolynomial()
+{
+    if (m_bIndex + 1 < m_bCount) {
+        NextB();
+    } else {
+        if (!ChooseA())
+            return false;
+        StartA();
+    }
+    return true;
+}
+
+void Sieve::SieveBlock(std::uint32_t start)
+{
+    const std::uint32_t size = m_parameters.blockSize;
+    std::uint8_t* sieve = m_sieve.data();
+    /* A byte starts at 128 - t, so it reaches 128 once the logarithms added
+       reach t = log2 |g(x)| - allowance.  |g| falls to zero near its roots
+       and is largest at the ends and the middle, so t is set per stretch of
+       kStretch bytes, from the larger |g| at the stretch's two ends.  The
+       prime 2 is not sieved but known: where y = Ax + B is odd (A is odd, so
+       every other x), y^2 = 1 mod 8 and 2^m_twos divides g.  */
+    const double qa = mpz_get_d(m_a), qb2 = 2 * mpz_get_d(m_b), qc = mpz_get_d(m_c);
+    const double offset = static_cast<double>(start) - m_parameters.halfInterval;
+    const bool oddFirst = ((start + m_parameters.halfInterval) & 1) == (mpz_odd_p(m_b) ? 0u : 1u);
+    for (std::uint32_t at = 0; at < size; at += kStretch) {
+        const double x0 = offset + at, x1 = x0 + (kStretch - 1);
+        const double g =
+            std::max(std::abs((qa * x0 + qb2) * x0 + qc), std::abs((qa * x1 + qb2) * x1 + qc));
+        const int t =
+            std::clamp(std::ilogb(g + 1) - static_cast<int>(m_parameters.allowance), 1, 127);
+        const auto even = static_cast<std::uint8_t>(128 - t);
+        const auto odd = static_cast<std::uint8_t>(even + m_twos);
+        std::uint8_t pattern[8];
+        for (std::uint32_t i = 0; i < 8; ++i)
+            pattern[i] = (i % 2 == 0) == oddFirst ? odd : even;
+        for (std::uint32_t i = 0; i < kStretch; i += 8)
+            std::memcpy(sieve + at + i, pattern, 8);
+    }
+    const std::size_t n = m_base.size();
+    for (std::size_t i = m_firstSieved; i < n; ++i) {
+        const std::uint32_t p = m_base.prime[i];
+        const std::uint8_t logp = m_base.logp[i];
+        std::uint32_t a = m_next1[i], b = m_next2[i];
+        if (start == 0 && !m_special[i]) {
+            a = m_root1[i];
+            b = m_root2[i];
+        }
+        if (a > b)
+            std::swap(a, b);
+        while (b < size) {
+            sieve[a] += logp;
+            sieve[b] += logp;
+            a += p;
+            b += p;
+        }
+        if (a < size) {
+            sieve[a] += logp;
+            a += p;
+        }
+        m_next1[i] = a - size;
+        m_next2[i] = b - size;
+    }
+}
+
+void Sieve::Run(std::vector<Relation>& fulls, std::vector<Relation>& partials)
+{
+    const std::size_t n = m_base.size();
+    for (std::size_t i = m_firstSieved; i < n; ++i)
+        m_next1[i] = m_next2[i] = kNowhere;
+    const std::uint32_t size = m_parameters.blockSize;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    for (std::uint32_t start = 0; start < 2 * m_parameters.halfInterval; start += size) {
+        SieveBlock(start);
+        // A byte reaches 128, its top bit, once its logarithms reach the
+        // threshold; few do, so 64 bytes are tested at once.
+        for (std::uint32_t offset = 0; offset < size; offset += 64) {
+            std::uint64_t words[8];
+            std::memcpy(words, &m_sieve[offset], sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] |
+                  words[7]) &
+                 kTopBits) == 0)
+                continue;
+            for (std::uint32_t i = offset; i < offset + 64; ++i)
+                if (m_sieve[i] & 0x80)
+                    Divide(start + i, fulls, partials);
+        }
+    }
+}
+
+void Sieve::Divide(std::uint32_t index, std::vector<Relation>& fulls,
+                   std::vector<Relation>& partials)
+{
+    const long x = static_cast<long>(index) - static_cast<long>(m_parameters.halfInterval);
+    mpz_mul_si(m_y, m_a, x);
+    mpz_add(m_y, m_y, m_b);
+    mpz_mul(m_g, m_y, m_y);
+    mpz_sub(m_g, m_g, m_kN);
+    mpz_divexact(m_g, m_g, m_a);
+    if (mpz_sgn(m_g) == 0)
+        return;
+    m_factors.clear();
+    if (mpz_sgn(m_g) < 0) {
+        m_factors.push_back(0);
+        mpz_neg(m_g, m_g);
+    }
+    const auto twos = mpz_scan1(m_g, 0);
+    m_factors.insert(m_factors.end(), twos, 1);
+    mpz_tdiv_q_2exp(m_g, m_g, twos);
+    // j mod p as j - p floor(j / p), the quotient from a double reciprocal:
+    // its error is far below 1 / p, so it is exact or one short, and a short
+    // quotient leaves the remainder p.
+    const std::size_t n = m_base.size();
+    const std::uint32_t* prime = m_base.prime.data();
+    const double* reciprocal = m_reciprocal.data();
+    m_hits.clear();
+    for (std::size_t i = 2; i < n; ++i) {
+        const std::uint32_t p = prime[i];
+        std::uint32_t r = index - p * static_cast<std::uint32_t>(index * reciprocal[i]);
+        r = r >= p ? r - p : r;
+        if ((r == m_root1[i] || r == m_root2[i]) && !m_special[i])
+            m_hits.push_back(static_cast<std::uint32_t>(i));
+    }
+    for (const std::uint32_t i : m_tested)
+        if (mpz_divisible_ui_p(m_g, prime[i]))
+            m_hits.push_back(i);
+    for (const std::uint32_t i : m_hits) {
+        assert(mpz_divisible_ui_p(m_g, prime[i]));
+        do {
+            mpz_divexact_ui(m_g, m_g, prime[i]);
+            m_factors.push_back(i);
+        } while (mpz_divisible_ui_p(m_g, prime[i]));
+    }
+    m_factors.insert(m_factors.end(), m_aFactors.begin(), m_aFactors.end());
+    std::uint32_t largePrime = 1;
+    if (mpz_cmp_ui(m_g, 1) != 0) {
+        if (mpz_cmp_ui(m_g, m_parameters.largePrimeBound) >= 0)
+            return;
+        largePrime = static_cast<std::uint32_t>(mpz_get_ui(m_g));
+    }
+    auto& out = largePrime == 1 ? fulls : partials;
+    out.emplace_back();
+    out.back().y = m_y;
+    out.back().factors = m_factors;
+    out.back().largePrime = largePrime;
+}
+
+}  // namespace kelvaro::siqs

@@ -1,0 +1,83 @@
+#pragma once
+
+// The family of self-initialising polynomials and the sieve that turns them
+// into relations.  Internal to siqs*.cpp.
+
+#include "factor/siqs_base.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace kelvaro::siqs {
+
+struct SieveParameters {
+    std::uint32_t halfInterval;     // M: x runs over [-M, M)
+    std::uint32_t blockSize;        // sieved at once; divides 2M
+    std::uint32_t smallPrimeBound;  // primes below it are not sieved
+    std::uint32_t largePrimeBound;  // leftovers below it make partial relations
+    double allowance;               // bits of |g(x)| a candidate may leave unsieved
+};
+
+/* Sieves the polynomials g(x) = ((Ax + B)^2 - kN) / A, x in [-M, M), where A
+   is a product of s factor-base primes close to sqrt(2 kN) / M and each A
+   serves 2^(s-1) values of B.  */
+class Sieve {
+public:
+    Sieve(mpz_srcptr kN, const FactorBase& base, const SieveParameters& parameters,
+          std::uint64_t seed);
+
+    // Moves to the next polynomial; false once no unused A of a fitting size
+    // is left.
+    bool NextPolynomial();
+
+    // Sieves the current polynomial and appends what it finds: relations
+    // with largePrime 1 to fulls, the others to partials.
+    void Run(std::vector<Relation>& fulls, std::vector<Relation>& partials);
+
+private:
+    bool ChooseA();
+    void StartA();
+    void NextB();
+    void SieveBlock(std::uint32_t start);
+    void Divide(std::uint32_t index, std::vector<Relation>& fulls, std::vector<Relation>& partials);
+    std::uint64_t Random();
+
+    Mpz m_kN;
+    const FactorBase& m_base;
+    SieveParameters m_parameters;
+    std::uint64_t m_random;
+
+    // Choosing A: s primes, s - 1 drawn from [m_low, m_high) and the last one
+    // chosen to bring the product closest to the target.
+    std::size_t m_s = 1;
+    std::size_t m_low = 2;
+    std::size_t m_high = 2;
+    double m_targetLogA = 0;
+    std::set<std::vector<std::uint32_t>> m_usedA;
+    std::vector<std::uint32_t> m_aFactors;
+    std::size_t m_firstSieved = 2;
+
+    Mpz m_a, m_b, m_c;
+    std::vector<Mpz> m_bTerms;    // B_l: B = sum of +-B_l
+    std::uint32_t m_negated = 0;  // bit l set: B_l enters B negated
+    std::uint32_t m_bIndex = 0;
+    std::uint32_t m_bCount = 0;
+
+    std::vector<std::uint8_t> m_special;          // divides A or k: tested, not sieved
+    std::vector<std::uint32_t> m_tested;          // the columns of those
+    std::vector<double> m_reciprocal;             // 1 / p
+    std::vector<std::uint32_t> m_intervalStart;   // M mod p
+    std::vector<std::uint32_t> m_delta;           // 2 B_l / A mod p, s rows
+    std::vector<std::uint32_t> m_root1, m_root2;  // where p | g, as x + M mod p
+    std::vector<std::uint32_t> m_next1, m_next2;  // next hit from the block start
+    std::vector<std::uint8_t> m_sieve;
+    std::uint32_t m_twos = 0;  // bits of 2 in g where y is odd
+
+    Mpz m_y, m_g;
+    std::vector<std::uint32_t> m_factors;
+    std::vector<std::uint32_t> m_hits;
+};
+
+}  // namespace kelvaro::siqs
