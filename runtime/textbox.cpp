@@ -1,5 +1,7 @@
 #include "runtime/textbox.h"
 
+#include "runtime/palette.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <mutex>
@@ -430,6 +433,21 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event)
         connect(action, &QAction::triggered, this, [this] { Paste(); });
     }
     menu->popup(event->globalPos());
+}
+
+void TextBox::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The style's own frame can be too faint to find the focus by (a light
+    // blue on white); a solid one goes over it, between the surface around
+    // the box and the field inside.
+    QPainter painter(this);
+    const QPalette& p = palette();
+    DrawFocusIndicator(
+        painter, rect(),
+        FocusIndicatorColour(p, { p.color(QPalette::Window), p.color(QPalette::Base) }));
 }
 
 }  // namespace rt
