@@ -421,8 +421,10 @@ private Q_SLOTS:
         // The light layout (the style's own palette, as on a desktop without
         // a colour scheme), two light schemes, and the dark schemes above.
         for (const char* name : { "fusion", "airy", "sand", "darker", "waves", "dusk" })
-            for (const char* control : { "Text1", "ESEGUI", "USCITA", "MEMORIZZA",
-                                         "List1 current entry", "List1 current entry, selected" })
+            for (const char* control :
+                 { "Text1", "ESEGUI", "USCITA", "MEMORIZZA", "List1 current entry",
+                   "List1 current entry, selected", "about OK", "about System Info", "maker OK",
+                   "maker Sistema" })
                 QTest::addRow("%s: %s", name, control)
                     << QString::fromLatin1(name) << QString::fromLatin1(control);
     }
@@ -432,19 +434,36 @@ private Q_SLOTS:
         QFETCH(QString, scheme);
         QFETCH(QString, control);
         buildUnder(scheme);
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main.get()));
         // Focus moved by the keyboard, as the styles wait for before they show it.
-        const auto byKeyboard = [this](QWidget* w) {
+        const auto byKeyboard = [](QWidget* w) {
             w->setFocus(Qt::TabFocusReason);
-            main->setAttribute(Qt::WA_KeyboardFocusChange);
+            w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         };
-        main->Text1->SetText(QStringLiteral("360"));
-        main->Cmd_Click(1);
-        QCOMPARE(main->List1->ListCount(), 3);
+        // A button against the other button of its window, which has the focus first.
+        const auto button = [&](QWidget* window, QWidget* w, QWidget* other) {
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window))
+                return Indicator {};
+            return measureIndicator(
+                w->parentWidget(), w->geometry().adjusted(-3, -3, 3, 3), [&] { byKeyboard(other); },
+                [&] { byKeyboard(w); });
+        };
 
         Indicator found;
-        if (control.startsWith(QLatin1String("List1"))) {
+        if (control.startsWith(QLatin1String("about"))) {
+            found = control.endsWith(QLatin1String("OK"))
+                ? button(about, about->cmdOK, about->cmdSysInfo)
+                : button(about, about->cmdSysInfo, about->cmdOK);
+        } else if (control.startsWith(QLatin1String("maker"))) {
+            found = control.endsWith(QLatin1String("OK"))
+                ? button(maker, maker->Command1, maker->cmdInfoSys)
+                : button(maker, maker->cmdInfoSys, maker->Command1);
+        } else if (control.startsWith(QLatin1String("List1"))) {
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main.get()));
+            main->Text1->SetText(QStringLiteral("360"));
+            main->Cmd_Click(1);
+            QCOMPARE(main->List1->ListCount(), 3);
             const bool selected = control.endsWith(QLatin1String("selected"));
             main->List1->setCurrentRow(
                 0, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
@@ -463,9 +482,7 @@ private Q_SLOTS:
             else if (control == QLatin1String("MEMORIZZA"))
                 w = main->Cmd[2];
             QWidget* other = w == main->Text1 ? static_cast<QWidget*>(main->Cmd[1]) : main->Text1;
-            found = measureIndicator(
-                main->Client, w->geometry().adjusted(-3, -3, 3, 3), [&] { byKeyboard(other); },
-                [&] { byKeyboard(w); });
+            found = button(main.get(), w, other);
         }
         QVERIFY2(found.pixels > 0, "no focus indicator drawn");
         const QString figures =
