@@ -58,10 +58,10 @@ public:
 
     void setText(QAccessible::Text t, const QString& text) override
     {
-        if (t == QAccessible::Value)
-            box()->setText(text);
-        else
+        if (t != QAccessible::Value)
             QAccessibleWidget::setText(t, text);
+        else if (!box()->isReadOnly())
+            box()->setText(text);
     }
 
     QAccessible::State state() const override
@@ -160,6 +160,8 @@ public:
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int start, int end, const QString& text) override
     {
+        if (box()->isReadOnly())
+            return;
         QString whole = box()->text();
         whole.replace(start, end - start, text);
         box()->setText(whole);

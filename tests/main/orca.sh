@@ -136,14 +136,14 @@ xdotool type --delay 100 360
 step "Enter after 360" "360: 2 alla terza, 3 al quadrato, 5" key Return
 step "MEMORIZZA (Alt+M)" "Lista memorizzata negli appunti di Windows" key alt+m
 
-paste() {  # offers TEXT on the clipboard until it is replaced
+offer_clipboard() {  # TEXT on the clipboard until something replaces it
     printf %s "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
     started+=($!)
     sleep 0.3
 }
-paste 12a
+offer_clipboard 12a
 step "a pasted text that is no number" "Numero non valido" key ctrl+v
-paste 12345678901234567
+offer_clipboard 12345678901234567
 step "a pasted number of 17 digits" "Numero non valido: al massimo 16 cifre" key ctrl+v
 
 # The box still holds 360; empty it and type sixteen digits, which factorise by themselves.
