@@ -24,7 +24,7 @@ python=/usr/bin/python3  # Debian's: the one that has Orca and pyatspi
 
 if [ -z "${KELVARO_ORCA_SESSION:-}" ]; then
     [ $# -eq 3 ] || { echo "usage: orca.sh <kelvaro binary> <work dir> <at-spi-bus-launcher>" >&2; exit 2; }
-    for tool in orca Xvfb openbox xdotool xclip dbus-run-session "$3"; do
+    for tool in orca Xvfb openbox xdotool xclip xprop dbus-run-session "$3"; do
         command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
     done
     rm -rf "$2" && mkdir -p "$2" || exit 2
@@ -67,20 +67,32 @@ wait_said() {
         sleep 0.2
     done
 }
-# A step: keys for xdotool, then what Orca must say once.
+# A step: a command that presses keys, then what Orca must say once.
 step() {
     local what=$1 expected=$2
     shift 2
     begin
-    xdotool "$@"
+    "$@"
     finish "$what" "$expected" "$*"
+}
+# A key with a modifier held, pressed one after the other with pauses. Qt
+# holds each key back until the screen reader has seen it (100 ms at most)
+# but runs a shortcut at once: pressed together, the shortcut could run
+# before the modifier reached the window, which then took the modifier's
+# press and release for a press of it alone (Alt alone opens the menu bar).
+chord() {
+    xdotool keydown "$1"
+    sleep 0.3
+    xdotool key "$2"
+    sleep 0.3
+    xdotool keyup "$1"
 }
 begin() { mark=$(($(wc -l <"$LOG") + 1)); }
 finish() {
     local what=$1 expected=$2 keys=$3 count
     wait_said "$expected"
     sleep 1.5  # anything said twice would come now
-    { echo "== $what (xdotool $keys)"; said | sed 's/^/   /'; } >>"$TRANSCRIPT"
+    { echo "== $what ($keys)"; said | sed 's/^/   /'; } >>"$TRANSCRIPT"
     count=$(said | grep -Fxc -- "$expected")
     if [ "$count" -eq 1 ]; then
         echo "ok   - $what: said \"$expected\" once"
@@ -95,15 +107,19 @@ give_up() {
     exit 1
 }
 
-n=140
-while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself: no race with other servers starting now.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 started+=($!)
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || give_up "Xvfb did not start"
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || give_up "Xvfb did not start"
+export DISPLAY=:$(cat "$WORK/display")
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 started+=($!)
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || give_up "openbox did not start"
 
 "$LAUNCHER" --launch-immediately >"$WORK/atspi.log" 2>&1 &
 started+=($!)
@@ -133,8 +149,8 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "
 wait_said "Numero di cui trovare i fattori primi" 20 || give_up "Orca never reached the entry box"
 
 xdotool type --delay 100 360
-step "Enter after 360" "360: 2 alla terza, 3 al quadrato, 5" key Return
-step "MEMORIZZA (Alt+M)" "Lista memorizzata negli appunti di Windows" key alt+m
+step "Enter after 360" "360: 2 alla terza, 3 al quadrato, 5" xdotool key Return
+step "MEMORIZZA (Alt+M)" "Lista memorizzata negli appunti di Windows" chord alt m
 
 offer_clipboard() {  # TEXT on the clipboard until something replaces it
     printf %s "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
@@ -142,15 +158,15 @@ offer_clipboard() {  # TEXT on the clipboard until something replaces it
     sleep 0.3
 }
 offer_clipboard 12a
-step "a pasted text that is no number" "Numero non valido" key ctrl+v
+step "a pasted text that is no number" "Numero non valido" chord ctrl v
 offer_clipboard 12345678901234567
-step "a pasted number of 17 digits" "Numero non valido: al massimo 16 cifre" key ctrl+v
+step "a pasted number of 17 digits" "Numero non valido: al massimo 16 cifre" chord ctrl v
 
 # The box still holds 360; empty it and type sixteen digits, which factorise by themselves.
 xdotool key BackSpace BackSpace BackSpace
 step "the sixteenth digit" "1234567890123456: 2 elevato alla 6, 3, 7 al quadrato, 301319, 435503" \
-    type --delay 100 1234567890123456
-step "the maker window (Alt+Z)" "OK push button" key alt+z
+    xdotool type --delay 100 1234567890123456
+step "the maker window (Alt+Z)" "OK push button" chord alt z
 box="1.234.567.890.123.456"
 begin
 xdotool key Return
@@ -160,7 +176,7 @@ if ! wait_said "$box" 6 && [ "$(xdotool getactivewindow 2>/dev/null)" != "$wid" 
     echo "   (no window active after the dialog closed: main window activated)" >>"$TRANSCRIPT"
     xdotool windowactivate --sync "$wid"
 fi
-finish "back in the box from the maker window's OK" "$box" "key Return"
+finish "back in the box from the maker window's OK" "$box" "xdotool key Return"
 
 echo "---- what Orca said"
 cat "$TRANSCRIPT"
