@@ -1,9 +1,9 @@
 // The three windows under desktop colour schemes (qt6ct's, with the Fusion
 // style), set before the windows are built. Under a dark scheme every text
 // must stand out from what is behind it; under a light one every colour is
-// the layout's, or the system's where the layout names none. Under both, the
-// focus indicators of the main window, as drawn, stand out 3:1 from what
-// surrounds them.
+// the layout's, or the system's where the layout names none. Under both, every
+// focus indicator of the three windows, as drawn, stands out 3:1 from what
+// surrounds it.
 
 #include "info/about_window.h"
 #include "info/maker_window.h"
