@@ -113,13 +113,20 @@ started+=($!)
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || give_up "Xvfb did not start"
 export DISPLAY=:$(cat "$WORK/display")
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-started+=($!)
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
+has_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+# On a busy machine openbox now and then fails to open a display that has
+# just come up; it is given three tries.
+for _ in 1 2 3; do
+    openbox --sm-disable >>"$WORK/openbox.log" 2>&1 &
+    wm=$!
+    started+=($wm)
+    for _ in $(seq 50); do
+        has_wm || ! kill -0 $wm 2>/dev/null && break
+        sleep 0.1
+    done
+    has_wm && break
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || give_up "openbox did not start"
+has_wm || give_up "openbox did not start (see $WORK/openbox.log)"
 
 "$LAUNCHER" --launch-immediately >"$WORK/atspi.log" 2>&1 &
 started+=($!)
