@@ -9,6 +9,7 @@
 #include "main/spoken_factors.h"
 #include "resources/identity.h"
 #include "resources/images.h"
+#include "runtime/announcer.h"
 #include "runtime/clipboard.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
@@ -103,6 +104,7 @@ Kelvaro::Kelvaro(QWidget* parent)
     Label1[1]->setBuddy(List1);
     List1->setAccessibleName(Label1[1]->Caption());
     lbMess->SetAccessibleRole(QAccessible::StatusBar);
+    m_announcer = new rt::Announcer(lbMess);
 
     // Keyboard focus order: Text1, ESEGUI, USCITA, List1, MEMORIZZA.
     QWidget::setTabOrder(Text1, Cmd[1]);
@@ -211,6 +213,7 @@ void Kelvaro::Esegui()
                 AddFactor(power.prime.LowWord());
         // Setting it raises DescriptionChanged, also when the text is the same.
         List1->setAccessibleDescription(SpokenFactors(m_shown));
+        m_announcer->Say(SpokenResult(entered.value, m_shown));
     }
     unsetCursor();
     Text1->setFocus();
@@ -238,6 +241,7 @@ void Kelvaro::Memorizza()
     rt::Clipboard::SetText(QString::fromStdString(ProductLine(m_shown)));
     lbMess->SetCaption(QStringLiteral("Lista memorizzata negli appunti di Windows"));
     m_messIsError = false;
+    m_announcer->Say(lbMess->Caption());
 }
 
 void Kelvaro::ShowEntryMessage(const QString& message)
@@ -252,6 +256,7 @@ void Kelvaro::ShowEntryMessage(const QString& message)
         m_messBeforeError = lbMess->Caption();
     lbMess->SetCaption(message);
     m_messIsError = true;
+    m_announcer->Say(message);
 }
 
 void Kelvaro::SetVersionBold(bool bold)

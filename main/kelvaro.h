@@ -5,7 +5,8 @@
 //   Text1 (entry box) ─ NumberEntry (entry/) ─┐
 //   Cmd(1) ESEGUI ────────────────────────────┴─> Cmd_Click(1) ─> Factorise (factor/) ─> AddFactor ─> List1
 //   Cmd(2) MEMORIZZA ─> clipboard, lbMess        Cmd(0) USCITA ─> end
-//   lbMess: the MEMORIZZA message, or a refusal of the box's text until the box is right again
+//   lbMess: the MEMORIZZA message, or a refusal of the box's text until the box is right again;
+//           inside it, a notification that says each result and message to screen readers
 //   Frame1: lbVersion(0..1) ─ hover bold, click ─> maker window (info/)
 //   menu bar: Fine, Su Kelvaro (About), Su ZORMEL (maker window)
 
@@ -19,6 +20,7 @@
 class QAction;
 
 namespace rt {
+class Announcer;
 class Button;
 class Frame;
 class Label;
@@ -83,6 +85,7 @@ private:
     std::int32_t FactorExponent = 0;  // its exponent
     Factorisation m_shown;            // what List1 shows, for MEMORIZZA
     NumberEntry* m_entry = nullptr;
+    rt::Announcer* m_announcer = nullptr;  // the focus stays in Text1: results are said from here
     bool m_messIsError = false;
     QString m_messBeforeError;  // what lbMess showed before the refusal
 };

@@ -30,4 +30,10 @@ QString SpokenFactors(const Factorisation& factors)
     return spoken.join(QStringLiteral(", "));
 }
 
+QString SpokenResult(const Natural& number, const Factorisation& factors)
+{
+    return QString::fromStdString(number.ToDecimal()) + QStringLiteral(": ") +
+        SpokenFactors(factors);
+}
+
 }  // namespace kelvaro

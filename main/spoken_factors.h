@@ -1,6 +1,7 @@
 #pragma once
 
 #include "factor/factorisation.h"
+#include "factor/natural.h"
 
 #include <QString>
 
@@ -13,5 +14,8 @@ namespace kelvaro {
 QString SpokenPower(const PrimePower& power);
 // The powers joined by ", "; a number with no prime factor (1) says so.
 QString SpokenFactors(const Factorisation& factors);
+// The number in digits, as the list writes numbers, ": " and its factors in
+// words: "360: 2 alla terza, 3 al quadrato, 5".
+QString SpokenResult(const Natural& number, const Factorisation& factors);
 
 }  // namespace kelvaro

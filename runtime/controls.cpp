@@ -1,11 +1,15 @@
 #include "runtime/controls.h"
 
+#include "runtime/palette.h"
 #include "runtime/twips.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <mutex>
@@ -295,6 +299,51 @@ void Button::mouseMoveEvent(QMouseEvent* e)
     emitMove(this, e);
 }
 
+void Button::paintEvent(QPaintEvent* e)
+{
+    QPushButton::paintEvent(e);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (!option.state.testFlag(QStyle::State_HasFocus) ||
+        !option.state.testFlag(QStyle::State_KeyboardFocusChange))
+        return;
+    QPainter painter(this);
+    const QPalette& p = palette();
+    DrawFocusIndicator(
+        painter, rect(),
+        FocusIndicatorColour(p, { p.color(QPalette::Window), p.color(QPalette::Button) }));
+}
+
+namespace {
+
+// Draws the entries as the style does, but frames the current entry of a
+// focused list with the runtime's focus indicator, which stands out from
+// the list's field and, on a selected entry, from the selection.
+class FocusFrameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+        if (!option.state.testFlag(QStyle::State_HasFocus))
+            return;
+        const QPalette::ColorGroup group =
+            option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        QList<QColor> around { option.palette.color(group, QPalette::Base) };
+        if (option.state.testFlag(QStyle::State_Selected))
+            around << option.palette.color(group, QPalette::Highlight);
+        QPalette palette = option.palette;
+        palette.setCurrentColorGroup(group);
+        DrawFocusIndicator(*painter, option.rect, FocusIndicatorColour(palette, around));
+    }
+};
+
+}  // namespace
+
 ListBox::ListBox(QWidget* parent)
     : QListWidget(parent)
 {
@@ -304,6 +353,7 @@ ListBox::ListBox(QWidget* parent)
     setSortingEnabled(false);
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new FocusFrameDelegate(this));
 }
 
 void ListBox::SetColumns(int columns)

@@ -103,6 +103,9 @@ public:
     Line(double x1, double y1, double x2, double y2, QWidget* parent);
 };
 
+// A focus indicator of its own, drawn over the style's whenever the style
+// shows the focus (after the keyboard moved it), that stands out 3:1 from
+// the surface around the button and from the button.
 class Button : public QPushButton {
     Q_OBJECT
 public:
@@ -112,11 +115,14 @@ Q_SIGNALS:
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A list box whose entries can flow in columns: top to bottom, then the
 // next column. Columns are at least a third of the box wide and grow to the
 // widest entry, so a long factor is never cut; a scroll bar reaches the rest.
+// The current entry of a focused list is framed by a solid focus indicator
+// in place of the style's, which can be too faint (a light blue on white).
 class ListBox : public QListWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
+#include <QPen>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,6 +68,38 @@ QPalette LightFormPalette()
     p.setColor(QPalette::Disabled, QPalette::Base, surface);
     p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(200, 200, 200));
     return p;
+}
+
+QColor FocusIndicatorColour(const QPalette& palette, const QList<QColor>& around)
+{
+    const auto weakest = [&around](const QColor& c) {
+        double least = 21.0;
+        for (const QColor& other : around)
+            least = std::min(least, ContrastRatio(c, other));
+        return least;
+    };
+    const QColor highlight = palette.color(QPalette::Highlight);
+    QList<QColor> shades { palette.color(QPalette::Text), highlight };
+    for (int factor : { 150, 200, 300, 400 })
+        shades << highlight.darker(factor);
+    for (int factor : { 150, 200 })
+        shades << highlight.lighter(factor);
+    for (const QColor& c : shades)
+        if (weakest(c) >= FocusIndicatorContrast)
+            return c;
+    return weakest(QColor(Qt::black)) >= weakest(QColor(Qt::white)) ? QColor(Qt::black)
+                                                                    : QColor(Qt::white);
+}
+
+void DrawFocusIndicator(QPainter& painter, const QRect& rect, const QColor& colour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colour, 1));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.drawRect(rect.adjusted(1, 1, -2, -2));
+    painter.restore();
 }
 
 namespace {

@@ -8,8 +8,11 @@
 // desktop's is dark; under a light desktop palette it is left untouched.
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace rt {
@@ -28,6 +31,21 @@ bool IsDarkPalette(const QPalette& palette);
 // The light palette the layouts' colours were chosen for: black text on a
 // light grey surface, white fields, a blue selection.
 QPalette LightFormPalette();
+
+// A focus indicator must stand out 3:1 from what lies on either side of it.
+inline constexpr double FocusIndicatorContrast = 3.0;
+
+// The colour of a focus indicator drawn between the colours `around`: the
+// palette's text colour, made to be read on the field and the surface, when
+// it stands out enough from every one of them (a margin that also covers the
+// shading a style adds); else the highlight or the first of its darker then
+// lighter shades that does; failing all, black or white, whichever stands out
+// more from the closest of them.
+QColor FocusIndicatorColour(const QPalette& palette, const QList<QColor>& around);
+
+// The indicator the controls draw over the style's own: a solid line two
+// pixels wide along the inside of `rect`.
+void DrawFocusIndicator(QPainter& painter, const QRect& rect, const QColor& colour);
 
 // Gives `window` the light palette while the application's palette is dark,
 // and hands it back to the application's palette when that turns light: call

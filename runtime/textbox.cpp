@@ -1,5 +1,9 @@
 #include "runtime/textbox.h"
 
+#include "runtime/palette.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -8,13 +12,181 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 
+#include <mutex>
+
 namespace rt {
+
+namespace {
+
+// The box as screen readers read it. Qt's own interface for a line edit
+// answers every request for the text's attribute run with an empty run at the
+// offset asked (start = end = offset); Orca 43 takes the end of the last run
+// for the end of the text it speaks, and so said every box without its last
+// character. This one gives the one run the box really has, its whole text,
+// and otherwise answers as Qt's does. Edits made through it set the whole
+// text, so the box's length check sees them like any text from outside.
+class TextBoxAccessible : public QAccessibleWidget,
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface {
+public:
+    explicit TextBoxAccessible(TextBox* box)
+        : QAccessibleWidget(box, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->text();
+        QString out = QAccessibleWidget::text(t);
+        if (out.isEmpty() && t == QAccessible::Description)
+            out = box()->placeholderText();
+        return out;
+    }
+
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value)
+            QAccessibleWidget::setText(t, text);
+        else if (!box()->isReadOnly())
+            box()->setText(text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (box()->isReadOnly())
+            s.readOnly = true;
+        else
+            s.editable = true;
+        s.selectableText = true;
+        return s;
+    }
+
+    // QAccessibleTextInterface
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && box()->hasSelectedText()) {
+            *start = box()->selectionStart();
+            *end = box()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            box()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0)
+            box()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+    QString text(int start, int end) const override
+    {
+        return box()->text().mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(box()->text().size()); }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                             int* end) const override
+    {
+        return QAccessibleTextInterface::textBeforeOffset(atCaret(offset), boundary, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                            int* end) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(atCaret(offset), boundary, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override
+    {
+        return QAccessibleTextInterface::textAtOffset(atCaret(offset), boundary, start, end);
+    }
+
+    // On the screen, measured from the caret, the one position the box reports.
+    QRect characterRect(int offset) const override
+    {
+        const QString t = box()->text();
+        if (offset < 0 || offset >= t.size())
+            return {};
+        const QFontMetrics metrics(box()->font());
+        const QRect caret = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int caretX = caret.x() + caret.width() / 2;
+        const int left = caretX + metrics.horizontalAdvance(t.left(offset)) -
+            metrics.horizontalAdvance(t.left(box()->cursorPosition()));
+        const QRect local(left, caret.y(), metrics.horizontalAdvance(t.at(offset)), caret.height());
+        return QRect(box()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return box()->cursorPositionAt(box()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int start, int end) override
+    {
+        box()->setCursorPosition(end);
+        box()->setCursorPosition(start);
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = count;
+        return {};
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        if (box()->isReadOnly())
+            return;
+        QString whole = box()->text();
+        whole.replace(start, end - start, text);
+        box()->setText(whole);
+    }
+
+private:
+    TextBox* box() const { return static_cast<TextBox*>(widget()); }
+    // -2 asks for the caret's offset.
+    int atCaret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+};
+
+QAccessibleInterface* textBoxAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TextBox::staticMetaObject.className()))
+        return new TextBoxAccessible(static_cast<TextBox*>(object));
+    return nullptr;
+}
+
+}  // namespace
 
 TextBox::TextBox(QWidget* parent)
     : QLineEdit(parent)
 {
+    static std::once_flag factory;
+    std::call_once(factory, [] { QAccessible::installFactory(&textBoxAccessible); });
     // Dropped text would bypass the paste check; the box takes no drops.
     setAcceptDrops(false);
     // QLineEdit's own limit stays at its default, far above any MaxLength:
@@ -263,6 +435,21 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event)
         connect(action, &QAction::triggered, this, [this] { Paste(); });
     }
     menu->popup(event->globalPos());
+}
+
+void TextBox::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The style's own frame can be too faint to find the focus by (a light
+    // blue on white); a solid one goes over it, between the surface around
+    // the box and the field inside.
+    QPainter painter(this);
+    const QPalette& p = palette();
+    DrawFocusIndicator(
+        painter, rect(),
+        FocusIndicatorColour(p, { p.color(QPalette::Window), p.color(QPalette::Base) }));
 }
 
 }  // namespace rt

@@ -63,8 +63,15 @@ def relations(node):
 
 
 def unnamed(root):
-    # Frames and panels only group; everything else must say what it is.
-    return [n.getRoleName() for n in nodes(root)[1:] if not n.name and n.getRoleName() not in ("frame", "panel", "filler", "menu bar")]
+    # Frames and panels only group; everything else must say what it is. A
+    # notification says its message through its label, empty until the first.
+    out = []
+    for n in nodes(root)[1:]:
+        if n.getRoleName() == "notification" or (n.parent and n.parent.getRoleName() == "notification"):
+            continue
+        if not n.name and n.getRoleName() not in ("frame", "panel", "filler", "menu bar"):
+            out.append(n.getRoleName())
+    return out
 
 
 def xdotool(*args):
@@ -108,11 +115,22 @@ check("the message label is a status", 1, len(by_role.get("status bar", [])))
 # A factorisation typed as a user would: the list's description changes and
 # the change is announced.
 events = []
+shown = []
 
 
 def on_description(event):
     if event.source is not None and event.source.getRoleName() == "list":
         events.append(event.source.description)
+
+
+def on_showing(event):
+    # What a notification says as it shows: the text of its labels.
+    source = event.source
+    if event.detail1 and source is not None and source.getRoleName() == "notification":
+        labels = [source.getChildAtIndex(i) for i in range(source.childCount)]
+        for label in labels:
+            label.clearCache()  # read while it was empty and hidden, not listened to since
+        shown.append([label.name for label in labels])
 
 
 def focus_main_window():
@@ -131,22 +149,29 @@ def type_and_run():
 
 
 def wait_for_event():
-    if events or time.time() > deadline:
+    if (events and shown) or time.time() > deadline:
         pyatspi.Registry.stop()
         return False
     return True
 
 
 pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
+pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 deadline = time.time() + 10
 GLib.timeout_add(500, type_and_run)
 GLib.timeout_add(100, wait_for_event)
 pyatspi.Registry.start()
 pyatspi.Registry.deregisterEventListener(on_description, "object:property-change:accessible-description")
+pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
 
 spoken = "2 alla terza, 3 al quadrato, 5"
 check("a description change announced for the list", True, len(events) >= 1)
 check("the list's description after 360 and Enter", spoken, factor_list.description if factor_list else None)
+# The focus stays in the box: the result is said by a notification in the status bar.
+check("a notification shows the result once", [["360: " + spoken]], shown)
+status = by_role.get("status bar", [None])[0]
+notifications = [n for n in nodes(status) if n.getRoleName() == "notification"] if status else []
+check("the notification lies in the status bar", 1, len(notifications))
 
 # The maker window: its web and e-mail labels are links that say where they lead.
 xdotool("key", "alt+z")

@@ -5,6 +5,7 @@
 #include "entry/numberentry.h"
 #include "info/maker_window.h"
 #include "main/kelvaro.h"
+#include "runtime/announcer.h"
 #include "runtime/clipboard.h"
 #include "runtime/controls.h"
 #include "runtime/fonts.h"
@@ -42,6 +43,29 @@ QStringList entries(const rt::ListBox* list)
 const QString Memorizzata = QStringLiteral("Lista memorizzata negli appunti di Windows");
 const QString Invalid = QStringLiteral("Numero non valido");
 const QString TooMany = QStringLiteral("Numero non valido: al massimo 16 cifre");
+
+// What screen readers are told through the notification: its message each
+// time it becomes showing (Qt raises the accessible ObjectShow with the show).
+class NotificationEar : public QObject {
+public:
+    explicit NotificationEar(rt::Announcer* announcer)
+        : m_announcer(announcer)
+    {
+        announcer->installEventFilter(this);
+    }
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_announcer && event->type() == QEvent::Show)
+            said << m_announcer->Message();
+        return false;
+    }
+
+private:
+    rt::Announcer* m_announcer;
+};
 
 bool hasRelation(QAccessibleInterface* iface, QAccessible::Relation relation, QObject* other)
 {
@@ -522,6 +546,73 @@ private Q_SLOTS:
         QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(w->Text1, Qt::Key_Return);
         QCOMPARE(list->text(QAccessible::Description), spoken);
+    }
+
+    // With the focus in the box, each result and each message is said once
+    // by the notification, and nothing else is.
+    void resultsSaidWhileTheFocusStaysInTheBox_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("said");
+        const QString spoken360 = QStringLiteral("360: 2 alla terza, 3 al quadrato, 5");
+        QTest::newRow("Enter") << QStringList { "type 360", "enter" } << QStringList { spoken360 };
+        QTest::newRow("ESEGUI") << QStringList { "type 97", "esegui" } << QStringList { "97: 97" };
+        QTest::newRow("the sixteenth digit") << QStringList {
+            "type 1234567890123456"
+        } << QStringList { "1234567890123456: 2 elevato alla 6, 3, 7 al quadrato, 301319, 435503" };
+        QTest::newRow("1") << QStringList { "type 1", "enter" }
+                           << QStringList { "1: nessun fattore primo" };
+        QTest::newRow("MEMORIZZA")
+            << QStringList { "type 360", "enter", "mem" } << QStringList { spoken360, Memorizzata };
+        QTest::newRow("a second MEMORIZZA is said again")
+            << QStringList { "mem", "mem" } << QStringList { Memorizzata, Memorizzata };
+        QTest::newRow("refused paste")
+            << QStringList { "type 12", "paste 12a" } << QStringList { Invalid };
+        QTest::newRow("paste of 17 digits")
+            << QStringList { "paste 12345678901234567" } << QStringList { TooMany };
+        QTest::newRow("the same refusal twice")
+            << QStringList { "paste x", "paste y" } << QStringList { Invalid, Invalid };
+        QTest::newRow("typing and Enter on an empty box")
+            << QStringList { "type 12", "backspace", "backspace", "enter" } << QStringList {};
+    }
+
+    void resultsSaidWhileTheFocusStaysInTheBox()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, said);
+        auto* announcer = w->findChild<rt::Announcer*>();
+        QVERIFY(announcer);
+        NotificationEar ear(announcer);
+        const QString caption = w->lbMess->Caption();
+        for (const QString& step : steps) {
+            const QString arg = step.section(u' ', 1);
+            if (step.startsWith(QLatin1String("type "))) {
+                for (QChar c : arg)
+                    QTest::keyClick(w->Text1, c.toLatin1());
+            } else if (step.startsWith(QLatin1String("paste "))) {
+                QApplication::clipboard()->setText(arg);
+                QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
+            } else if (step == QLatin1String("backspace")) {
+                QTest::keyClick(w->Text1, Qt::Key_Backspace);
+            } else if (step == QLatin1String("enter")) {
+                QTest::keyClick(w->Text1, Qt::Key_Return);
+            } else if (step == QLatin1String("esegui")) {
+                QTest::mouseClick(w->Cmd[1], Qt::LeftButton);
+            } else if (step == QLatin1String("mem")) {
+                w->Cmd[2]->click();  // as Alt+M does: the focus stays where it is
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+        QCOMPARE(ear.said, said);
+        QVERIFY(w->Text1->hasFocus());
+        // Nothing of it is drawn or takes the pointer; the message label keeps
+        // its own text (a factorisation leaves it as it was).
+        QCOMPARE(announcer->size(), QSize(0, 0));
+        QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+        if (!said.isEmpty() && !said.contains(Memorizzata) && !said.contains(Invalid) &&
+            !said.contains(TooMany))
+            QCOMPARE(w->lbMess->Caption(), caption);
     }
 
     void memorizzaOfAnEmptyListLeavesAnEmptyClipboard()

@@ -1,7 +1,9 @@
 // The three windows under desktop colour schemes (qt6ct's, with the Fusion
 // style), set before the windows are built. Under a dark scheme every text
 // must stand out from what is behind it; under a light one every colour is
-// the layout's, or the system's where the layout names none.
+// the layout's, or the system's where the layout names none. Under both, every
+// focus indicator of the three windows, as drawn, stands out 3:1 from what
+// surrounds it.
 
 #include "info/about_window.h"
 #include "info/maker_window.h"
@@ -10,6 +12,7 @@
 #include "runtime/fonts.h"
 #include "runtime/form.h"
 #include "runtime/palette.h"
+#include "runtime/textbox.h"
 #include "support/fake_platform.h"
 
 #include <QAbstractButton>
@@ -23,6 +26,8 @@
 #include <QStyleFactory>
 #include <QtTest>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 using kelvaro::frmAbout;
@@ -109,6 +114,75 @@ QList<Sample> textsOf(QWidget* window)
                          colour(w, QPalette::Window), false });
         }
     }
+    return out;
+}
+
+// A focus indicator as drawn: the pixels of `area` within `rect` that the
+// focus changes, measured in the one colour most of them take (the corners a
+// style smooths are left out). Beside it: what those pixels showed without
+// the focus, and the colours next to the indicator, inside and outside it.
+struct Indicator {
+    QColor colour;
+    int pixels = 0;
+    QColor replaced;
+    QList<QColor> neighbours;  // each at least a tenth of the pixels next to it
+};
+
+template <typename Key> Key mostFrequent(const std::map<Key, int>& counts)
+{
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+Indicator measureIndicator(QWidget* area, const QRect& rect, const std::function<void()>& unfocus,
+                           const std::function<void()>& focus)
+{
+    unfocus();
+    QCoreApplication::processEvents();
+    const QImage before = area->grab(rect).toImage();
+    focus();
+    QCoreApplication::processEvents();
+    const QImage after = area->grab(rect).toImage();
+
+    Indicator out;
+    std::map<QRgb, int> changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                ++changed[after.pixel(x, y)];
+    if (changed.empty())
+        return out;
+    const QRgb colour = mostFrequent(changed);
+    out.colour = QColor(colour);
+    const auto isIndicator = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < after.width() && y < after.height() &&
+            after.pixel(x, y) == colour && before.pixel(x, y) != colour;
+    };
+    std::map<QRgb, int> replaced;
+    std::map<QRgb, int> next;
+    int nextCount = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (!isIndicator(x, y))
+                continue;
+            ++out.pixels;
+            ++replaced[before.pixel(x, y)];
+            for (const QPoint d : { QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1) }) {
+                const int nx = x + d.x();
+                const int ny = y + d.y();
+                if (nx < 0 || ny < 0 || nx >= after.width() || ny >= after.height() ||
+                    after.pixel(nx, ny) == colour)
+                    continue;
+                ++next[after.pixel(nx, ny)];
+                ++nextCount;
+            }
+        }
+    }
+    out.replaced = QColor(mostFrequent(replaced));
+    for (const auto& [rgb, count] : next)
+        if (count * 10 >= nextCount)
+            out.neighbours << QColor(rgb);
     return out;
 }
 
@@ -338,6 +412,95 @@ private Q_SLOTS:
                  behind.isValid() ? behind : desktop.color(QPalette::Active, QPalette::Window));
         if (surface)
             QVERIFY(w->autoFillBackground());
+    }
+
+    void focusIndicatorsStandOut_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("control");
+        // The light layout (the style's own palette, as on a desktop without
+        // a colour scheme), two light schemes, and the dark schemes above.
+        for (const char* name : { "fusion", "airy", "sand", "darker", "waves", "dusk" })
+            for (const char* control :
+                 { "Text1", "ESEGUI", "USCITA", "MEMORIZZA", "List1 current entry",
+                   "List1 current entry, selected", "about OK", "about System Info", "maker OK",
+                   "maker Sistema" })
+                QTest::addRow("%s: %s", name, control)
+                    << QString::fromLatin1(name) << QString::fromLatin1(control);
+    }
+
+    void focusIndicatorsStandOut()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, control);
+        buildUnder(scheme);
+        // Focus moved by the keyboard, as the styles wait for before they show it.
+        const auto byKeyboard = [](QWidget* w) {
+            w->setFocus(Qt::TabFocusReason);
+            w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        };
+        // A button against the other button of its window, which has the focus first.
+        const auto button = [&](QWidget* window, QWidget* w, QWidget* other) {
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window))
+                return Indicator {};
+            return measureIndicator(
+                w->parentWidget(), w->geometry().adjusted(-3, -3, 3, 3), [&] { byKeyboard(other); },
+                [&] { byKeyboard(w); });
+        };
+
+        Indicator found;
+        if (control.startsWith(QLatin1String("about"))) {
+            found = control.endsWith(QLatin1String("OK"))
+                ? button(about, about->cmdOK, about->cmdSysInfo)
+                : button(about, about->cmdSysInfo, about->cmdOK);
+        } else if (control.startsWith(QLatin1String("maker"))) {
+            found = control.endsWith(QLatin1String("OK"))
+                ? button(maker, maker->Command1, maker->cmdInfoSys)
+                : button(maker, maker->cmdInfoSys, maker->Command1);
+        } else if (control.startsWith(QLatin1String("List1"))) {
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main.get()));
+            main->Text1->SetText(QStringLiteral("360"));
+            main->Cmd_Click(1);
+            QCOMPARE(main->List1->ListCount(), 3);
+            const bool selected = control.endsWith(QLatin1String("selected"));
+            main->List1->setCurrentRow(
+                0, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
+            QWidget* viewport = main->List1->viewport();
+            const QRect item =
+                main->List1->visualItemRect(main->List1->item(0)).adjusted(-3, -3, 3, 3) &
+                viewport->rect();
+            found = measureIndicator(
+                viewport, item, [&] { byKeyboard(main->Text1); }, [&] { byKeyboard(main->List1); });
+        } else {
+            QWidget* w = main->Text1;
+            if (control == QLatin1String("ESEGUI"))
+                w = main->Cmd[1];
+            else if (control == QLatin1String("USCITA"))
+                w = main->Cmd[0];
+            else if (control == QLatin1String("MEMORIZZA"))
+                w = main->Cmd[2];
+            QWidget* other = w == main->Text1 ? static_cast<QWidget*>(main->Cmd[1]) : main->Text1;
+            found = button(main.get(), w, other);
+        }
+        QVERIFY2(found.pixels > 0, "no focus indicator drawn");
+        const QString figures =
+            QStringLiteral("%1 (%2 px) replaces %3 at %4:1")
+                .arg(found.colour.name())
+                .arg(found.pixels)
+                .arg(found.replaced.name())
+                .arg(rt::ContrastRatio(found.colour, found.replaced), 0, 'f', 2);
+        QString next;
+        double weakest = rt::ContrastRatio(found.colour, found.replaced);
+        for (const QColor& c : found.neighbours) {
+            const double ratio = rt::ContrastRatio(found.colour, c);
+            weakest = std::min(weakest, ratio);
+            next += QStringLiteral(", next to %1 at %2:1").arg(c.name()).arg(ratio, 0, 'f', 2);
+        }
+        qInfo("%s: %s%s", qPrintable(control), qPrintable(figures), qPrintable(next));
+        QVERIFY(!found.neighbours.isEmpty());
+        QVERIFY2(weakest >= rt::FocusIndicatorContrast, qPrintable(figures + next));
     }
 };
 

@@ -1,6 +1,7 @@
 // Change is raised once per setting of the text, also when a Change handler
 // writes the text back while the outer setting is still on the stack. Text
-// that does not fit the box is never cut, whichever way it comes in.
+// that does not fit the box is never cut, whichever way it comes in. A screen
+// reader reads the whole text, whatever the caret.
 
 #include "runtime/textbox.h"
 
@@ -161,6 +162,69 @@ private Q_SLOTS:
         QCOMPARE(box.Text(), text);
         QCOMPARE(overflows, overflow.isNull() ? QStringList() : QStringList { overflow });
         QCOMPARE(raised, changes);
+    }
+
+    void screenReadersReadTheWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("360, caret at the end") << "360" << 3;
+        QTest::newRow("sixteen grouped digits, caret at the end") << "1.234.567.890.123.456" << 21;
+        QTest::newRow("sixteen grouped digits, caret at the start") << "1.234.567.890.123.456" << 0;
+        QTest::newRow("one digit, caret in front") << "7" << 0;
+    }
+
+    void screenReadersReadTheWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        rt::TextBox box;
+        box.SetMaxLength(21);
+        box.setFixedWidth(300);
+        box.SetText(text);
+        box.SetSelStart(caret);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleTextInterface* iface =
+            QAccessible::queryAccessibleInterface(&box)->textInterface();
+        QVERIFY(iface);
+        const int count = static_cast<int>(text.size());
+        QCOMPARE(iface->characterCount(), count);
+        QCOMPARE(iface->cursorPosition(), caret);
+        QCOMPARE(iface->text(0, count), text);
+
+        // A screen reader walks the attribute runs to learn where the text it
+        // speaks ends (Orca does, on focus): the runs must cover every character.
+        int offset = 0;
+        int reached = 0;
+        while (offset < count) {
+            int start = -1;
+            int end = -1;
+            iface->attributes(offset, &start, &end);
+            QVERIFY2(
+                start <= offset && end > offset,
+                qPrintable(QStringLiteral("run at %1: %2-%3").arg(offset).arg(start).arg(end)));
+            reached = end;
+            offset = end;
+        }
+        QCOMPARE(reached, count);
+
+        // The line at the caret, as asked on focus, is the whole text.
+        int start = -1;
+        int end = -1;
+        QCOMPARE(iface->textAtOffset(-2, QAccessible::LineBoundary, &start, &end), text);
+        QCOMPARE(end - start, count);
+
+        // Characters sit left to right, each where a pointer finds it.
+        for (int i = 0; i < count; ++i) {
+            const QRect r = iface->characterRect(i);
+            QVERIFY2(!r.isEmpty(), qPrintable(QString::number(i)));
+            const int at = iface->offsetAtPoint(r.center());
+            QVERIFY2(at == i || at == i + 1, qPrintable(QStringLiteral("%1: %2").arg(i).arg(at)));
+            if (i > 0)
+                QVERIFY(r.left() >= iface->characterRect(i - 1).right());
+        }
     }
 };
 
