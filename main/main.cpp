@@ -22,7 +22,7 @@ namespace {
 
 // Qt waits for ever on a display that accepts and never answers; this is
 // well inside the five seconds a user would wait for a window.
-constexpr unsigned kStartSeconds = 4;
+constexpr unsigned kStartSeconds = 3;
 
 QtMessageHandler qtHandler = nullptr;
 std::string noDisplay;
