@@ -55,9 +55,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // A platform without a screen (linuxfb with no frame buffer) starts,
     // but nothing can be laid out on it.
+    // The platform plugin is left as it is (ending the process at once):
+    // linuxfb's input handlers do not tidy up after a start that failed.
     if (QGuiApplication::primaryScreen() == nullptr) {
         std::fputs(noDisplay.c_str(), stderr);
-        return 1;
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     kelvaro::DisarmStartWatchdog();
     qInstallMessageHandler(qtHandler);
