@@ -41,15 +41,21 @@ std::size_t SmallFactorTable::Factor(std::uint32_t n, std::uint64_t (&out)[kMaxP
     for (int i = 0; i < twos; ++i)
         out[count++] = 2;
     n >>= twos;
-    while (n > 1) {
+    /* Every prime factor of what is left is at least the last prime found,
+       so once that prime's square passes what is left, it is 1 or prime and
+       needs no look-up (which, unlike the first, lands anywhere in the
+       table).  */
+    std::uint32_t last = 3;
+    while (n >= last * last) {
         const std::uint8_t index = m_smallest[n / 2];
-        if (index == 0) {
-            out[count++] = n;
+        if (index == 0)
             break;
-        }
-        out[count++] = m_primes[index];
+        last = m_primes[index];
+        out[count++] = last;
         n *= m_inverses[index];  // exact: the prime divides n
     }
+    if (n > 1)
+        out[count++] = n;
     return count;
 }
 

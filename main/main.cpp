@@ -22,7 +22,7 @@ namespace {
 
 // Qt waits for ever on a display that accepts and never answers; this is
 // well inside the five seconds a user would wait for a window.
-constexpr unsigned kStartSeconds = 4;
+constexpr unsigned kStartSeconds = 3;
 
 QtMessageHandler qtHandler = nullptr;
 std::string noDisplay;
@@ -55,9 +55,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // A platform without a screen (linuxfb with no frame buffer) starts,
     // but nothing can be laid out on it.
+    // The platform plugin is left as it is (ending the process at once):
+    // linuxfb's input handlers do not tidy up after a start that failed.
     if (QGuiApplication::primaryScreen() == nullptr) {
         std::fputs(noDisplay.c_str(), stderr);
-        return 1;
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     kelvaro::DisarmStartWatchdog();
     qInstallMessageHandler(qtHandler);

@@ -158,6 +158,22 @@ wait $listener 2>/dev/null
 listener=
 rm -f "/tmp/.X11-unix/X$n"
 
+# The window program takes the command's place: the same process, now running
+# kelvaro-window (offscreen, so it needs no display).
+QT_QPA_PLATFORM=offscreen "$kelvaro" --window >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 50); do
+    case $(readlink "/proc/$pid/exe" 2>/dev/null) in *kelvaro-window) break ;; esac
+    sleep 0.1
+done
+running=$(readlink "/proc/$pid/exe" 2>/dev/null)
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+case $running in
+*/kelvaro-window) pass "--window runs kelvaro-window in the same process" ;;
+*) fail "--window: process $pid runs '$running'" ;;
+esac
+
 # A bare kelvaro at a terminal wants the window (here: says there is no display).
 script -qec "\"$kelvaro\"" /dev/null </dev/null >"$work/tty" 2>&1
 grep -q 'no display is available' "$work/tty" && pass "bare kelvaro at a terminal opens the window" \
