@@ -51,13 +51,21 @@ $screen
 EOF
 
 if [ "$wm" = openbox ]; then
-    openbox --sm-disable >"$stubs/openbox.log" 2>&1 &
-    wmpid=$!
-    i=0
-    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        i=$((i + 1)); [ $i -gt 100 ] && { echo "openbox did not start:"; cat "$stubs/openbox.log"; exit 1; }
-        sleep 0.1
+    # On a busy machine openbox now and then fails to open a display that
+    # has just come up: it gets three tries.
+    has_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    for try in 1 2 3; do
+        openbox --sm-disable >>"$stubs/openbox.log" 2>&1 &
+        wmpid=$!
+        i=0
+        until has_wm || ! kill -0 $wmpid 2>/dev/null || [ $i -gt 100 ]; do
+            i=$((i + 1))
+            sleep 0.1
+        done
+        has_wm && break
+        kill $wmpid 2>/dev/null
     done
+    has_wm || { echo "openbox did not start:"; cat "$stubs/openbox.log"; exit 1; }
 fi
 
 check() {   # check <what> <expected> <actual>
