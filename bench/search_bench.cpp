@@ -27,8 +27,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,44 @@ bool build(const std::string& drive, const Tree& tree)
     return true;
 }
 
+// The search as this tree has it, or as an earlier one had it (with the
+// directory list inside and the window's names): search_compare.sh builds
+// this file against an earlier tree too.
+template <class Search> class Searcher {
+public:
+    Searcher()
+    {
+        const kelvaro::ShellLaunch none = [](const QString&) {};
+        if constexpr (std::is_constructible_v<Search, rt::DirListBox&, kelvaro::ShellLaunch>) {
+            m_search = std::make_unique<Search>(m_list, none);
+            m_watched = &m_list;
+        } else {
+            m_search = std::make_unique<Search>(none);
+            m_watched = &m_search->dirHidden;
+        }
+    }
+    rt::DirListBox& list() { return *m_watched; }
+    void start()
+    {
+        if constexpr (requires(Search & s) { s.Start(); })
+            m_search->Start();
+        else
+            m_search->cmdInfoSys_Click();
+    }
+    void cancel()
+    {
+        if constexpr (requires(Search & s) { s.Cancel(); })
+            m_search->Cancel();
+        else
+            m_search->cancel();
+    }
+
+private:
+    rt::DirListBox m_list;
+    std::unique_ptr<Search> m_search;
+    rt::DirListBox* m_watched = nullptr;
+};
+
 // Times one search, and the gaps between the moments the program handles its
 // events: a zero-interval timer fires at every yield of the search, and only then.
 void run(const Tree& tree, int capSeconds, const std::string& treeDir)
@@ -81,24 +121,16 @@ void run(const Tree& tree, int capSeconds, const std::string& treeDir)
         return;
     }
 
-    fake::Platform platform;  // no registry values: the launcher fails and the search runs
+    fake::Platform platform;  // no program to launch: the search runs
     platform.driveRoot = drive;
-    rt::DirListBox list;
-    kelvaro::SystemInfoSearch search(list, [](const QString&) {});
+    Searcher<kelvaro::SystemInfoSearch> search;
 
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longestGap = 0;
     long long yields = 0;
-    // The search's own yields, timed apart from the event loop's.
-    qint64 lastYield = 0;
-    qint64 longestBetweenYields = 0;
     qint64 firstSubdirectoryAt = -1;
-    platform.yielding = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestBetweenYields = std::max(longestBetweenYields, now - lastYield);
-        lastYield = now;
-    };
+    rt::DirListBox& list = search.list();
     QObject::connect(&list, &rt::DirListBox::Change, &list, [&] {
         if (firstSubdirectoryAt < 0 && list.Path() != QStringLiteral("C:\\Programmi"))
             firstSubdirectoryAt = clock.nsecsElapsed();
@@ -116,23 +148,23 @@ void run(const Tree& tree, int capSeconds, const std::string& treeDir)
     cap.setSingleShot(true);
     QObject::connect(&cap, &QTimer::timeout, &cap, [&] {
         askedToStop = clock.nsecsElapsed();
-        search.Cancel();
+        search.cancel();
     });
 
     beat.start();
     cap.start(capSeconds * 1000);
     clock.start();
-    search.Start();
+    search.start();
     const qint64 total = clock.nsecsElapsed();
     longestGap = std::max(longestGap, total - last);
     beat.stop();
     cap.stop();
 
     const bool finished = askedToStop < 0 && platform.messages.size() == 1;
-    std::printf("%-52s  %9.3f s  longest gap %7.1f ms (between yields %7.1f ms)  %8lld yields  "
-                "first subdirectory at %7.1f ms  %s",
-                tree.name, total / 1e9, longestGap / 1e6, longestBetweenYields / 1e6, yields,
-                firstSubdirectoryAt / 1e6, finished ? "searched to the end" : "did not finish");
+    std::printf("%-52s  %8.3f s  longest gap %7.1f ms  %7lld yields  first subdirectory at "
+                "%7.1f ms  %s",
+                tree.name, total / 1e9, longestGap / 1e6, yields, firstSubdirectoryAt / 1e6,
+                finished ? "searched to the end" : "did not finish");
     if (askedToStop >= 0)
         std::printf(" (asked to stop at %.1f s, stopped %.1f s later)", askedToStop / 1e9,
                     (total - askedToStop) / 1e9);

@@ -149,10 +149,13 @@ public:
             const char* name = entry->d_name;
             if (name[0] == '.')  // ".", ".." and the hidden ones
                 continue;
+#if defined(DT_DIR)
             // Files are passed over without a look; links and unknown
-            // kinds are looked at through the link.
+            // kinds are looked at through the link. (The entry's kind is no
+            // POSIX field: without it every entry is looked at.)
             if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
                 continue;
+#endif
             struct stat st { };
             if (::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode))
                 entries.push_back({ name, idOf(st) });
