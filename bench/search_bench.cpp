@@ -1,9 +1,11 @@
 // "? &Sistema" against the trees that once hurt it: wide trees with links back
 // to the search root, one directory of 200,000 subdirectories, and chains of
 // directories deep enough that their paths pass PATH_MAX. For each tree it
-// prints how long the whole search took and the longest time the program went
-// without handling its events (what a user sees as a frozen window), and
-// whether that was the search's first step (reading the root's entries).
+// prints how long the whole search took, the longest time the program went
+// without handling its events (what a user sees as a frozen window), when
+// that gap ended, the longest such gap in the thread's processor time (on a
+// busy machine a gap can be time the thread did not run), and when the
+// first subdirectory was set (the root's entries read and ordered).
 //
 //   search_bench [CAP_SECONDS [TREE_DIR [TREE_NAME]]]
 //
@@ -30,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -68,6 +71,13 @@ bool build(const std::string& drive, const Tree& tree)
             return false;
     }
     return true;
+}
+
+qint64 threadCpuNanoseconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 // The search as this tree has it, or as an earlier one had it (with the
@@ -128,6 +138,11 @@ void run(const Tree& tree, int capSeconds, const std::string& treeDir)
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longestGap = 0;
+    qint64 longestGapEnd = 0;
+    // The same gaps in this thread's processor time: on a busy machine a
+    // wall-clock gap may be time the thread was not running at all.
+    qint64 lastCpu = threadCpuNanoseconds();
+    qint64 longestCpuGap = 0;
     long long yields = 0;
     qint64 firstSubdirectoryAt = -1;
     rt::DirListBox& list = search.list();
@@ -139,8 +154,14 @@ void run(const Tree& tree, int capSeconds, const std::string& treeDir)
     beat.setInterval(0);
     QObject::connect(&beat, &QTimer::timeout, &beat, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - last);
+        if (now - last > longestGap) {
+            longestGap = now - last;
+            longestGapEnd = now;
+        }
         last = now;
+        const qint64 cpu = threadCpuNanoseconds();
+        longestCpuGap = std::max(longestCpuGap, cpu - lastCpu);
+        lastCpu = cpu;
         ++yields;
     });
     qint64 askedToStop = -1;
@@ -156,14 +177,19 @@ void run(const Tree& tree, int capSeconds, const std::string& treeDir)
     clock.start();
     search.start();
     const qint64 total = clock.nsecsElapsed();
-    longestGap = std::max(longestGap, total - last);
+    if (total - last > longestGap) {
+        longestGap = total - last;
+        longestGapEnd = total;
+    }
+    longestCpuGap = std::max(longestCpuGap, threadCpuNanoseconds() - lastCpu);
     beat.stop();
     cap.stop();
 
     const bool finished = askedToStop < 0 && platform.messages.size() == 1;
-    std::printf("%-52s  %8.3f s  longest gap %7.1f ms  %7lld yields  first subdirectory at "
-                "%7.1f ms  %s",
-                tree.name, total / 1e9, longestGap / 1e6, yields, firstSubdirectoryAt / 1e6,
+    std::printf("%-52s  %8.3f s  longest gap %7.1f ms (ending at %7.1f ms; in processor time "
+                "%6.1f ms)  %7lld yields  first subdirectory at %7.1f ms  %s",
+                tree.name, total / 1e9, longestGap / 1e6, longestGapEnd / 1e6, longestCpuGap / 1e6,
+                yields, firstSubdirectoryAt / 1e6,
                 finished ? "searched to the end" : "did not finish");
     if (askedToStop >= 0)
         std::printf(" (asked to stop at %.1f s, stopped %.1f s later)", askedToStop / 1e9,

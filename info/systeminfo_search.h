@@ -67,8 +67,9 @@ public:
 
     // The work between two yields within one directory, in steps of the
     // sort; reading an entry (and looking up a subdirectory) costs ReadCost.
-    // About 10 ms on a current machine.
-    static constexpr std::size_t SliceWork = 1 << 18;
+    // About 5 ms on the development machine when idle, a few times that on a
+    // busy one: well below what a user sees as a pause.
+    static constexpr std::size_t SliceWork = 1 << 17;
     static constexpr std::size_t ReadCost = 32;
 
 private:
