@@ -60,13 +60,15 @@ timed_requests() {
     python3 - "$line" "$1" <<'PY'
 import subprocess, sys, time
 expected, seconds = sys.argv[1], float(sys.argv[2])
+began = time.perf_counter()
 deadline = time.time() + seconds
-times, right, ended = [], 0, False
+times, right, ended, slowest = [], 0, False, (0, 0)
 while time.time() < deadline and not ended:
     start = time.perf_counter()
     out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                          timeout=30).stdout.decode()
     times.append((time.perf_counter() - start) * 1000)
+    slowest = max(slowest, (times[-1], start - began))
     right += out == expected
     # The message that nothing was found ends the search.
     if len(times) % 10 == 0:
@@ -74,9 +76,11 @@ while time.time() < deadline and not ended:
                                capture_output=True).stdout.strip()
         ended = bool(found)
 times.sort()
-print("%d requests (%d answered right)%s: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms"
-      % (len(times), right, ", until the search ended" if ended else "",
-         times[len(times) // 2], times[int(len(times) * 0.99)], times[-1]))
+print("%d requests in %.1f s (%d answered right)%s: median %.1f ms, 99th percentile %.1f ms, "
+      "longest %.1f ms (asked at %.2f s)"
+      % (len(times), time.perf_counter() - began, right,
+         ", until the search ended" if ended else "", times[len(times) // 2],
+         times[int(len(times) * 0.99)], times[-1], slowest[1]))
 PY
 }
 echo -n "idle:      "
