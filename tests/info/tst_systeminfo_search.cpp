@@ -587,6 +587,9 @@ void TestSystemInfoSearch::wideDirectoryIsReadInSlicesInTheListsOrder()
              QByteArray::number(yieldsBeforeFirstSubdirectory).constData());
     QVERIFY2(mostReadInASlice <= 2 * sliceWork / readCost,
              QByteArray::number(mostReadInASlice).constData());
+    // Whatever the slice: the directory is not read in one go or two.
+    QVERIFY(yieldsBeforeFirstSubdirectory >= 5);
+    QVERIFY(mostReadInASlice * 4 <= rootEntries);
 }
 
 // "MSINFO32.EXE" at the bottom of a chain whose path is longer than the
