@@ -4,7 +4,9 @@
 # Kelvaro under Xvfb owns the clipboard (MEMORIZZA), and clipboard requests
 # are timed with xclip while the search runs; each answer needs the
 # program's event loop, so the slowest answer bounds the longest pause
-# (an idle baseline is printed first).
+# (an idle baseline is printed first). The processor time the program used
+# during the slowest request (in clock ticks, 10 ms here) tells a pause of
+# the program from a busy machine that did not run it.
 #
 #   sudo bench/search_window_pause.sh KELVARO_BINARY [WIDTH]
 #
@@ -57,18 +59,26 @@ maker=$(timeout 20 xdotool search --sync --onlyvisible --name '^Informazioni sul
 xdotool windowfocus --sync "$maker"
 
 timed_requests() {
-    python3 - "$line" "$1" <<'PY'
-import subprocess, sys, time
-expected, seconds = sys.argv[1], float(sys.argv[2])
+    python3 - "$line" "$1" "$program" <<'PY'
+import os, subprocess, sys, time
+expected, seconds, pid = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+tick = os.sysconf("SC_CLK_TCK")
+
+def cpu():
+    # The program's processor time so far, user and system, in ms.
+    with open("/proc/%s/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / tick
+
 began = time.perf_counter()
 deadline = time.time() + seconds
-times, right, ended, slowest = [], 0, False, (0, 0)
+times, right, ended, slowest = [], 0, False, (0, 0, 0)
 while time.time() < deadline and not ended:
-    start = time.perf_counter()
+    start, used = time.perf_counter(), cpu()
     out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                          timeout=30).stdout.decode()
     times.append((time.perf_counter() - start) * 1000)
-    slowest = max(slowest, (times[-1], start - began))
+    slowest = max(slowest, (times[-1], start - began, cpu() - used))
     right += out == expected
     # The message that nothing was found ends the search.
     if len(times) % 10 == 0:
@@ -77,10 +87,10 @@ while time.time() < deadline and not ended:
         ended = bool(found)
 times.sort()
 print("%d requests in %.1f s (%d answered right)%s: median %.1f ms, 99th percentile %.1f ms, "
-      "longest %.1f ms (asked at %.2f s)"
+      "longest %.1f ms (asked at %.2f s; the program used %.0f ms of processor time meanwhile)"
       % (len(times), time.perf_counter() - began, right,
          ", until the search ended" if ended else "", times[len(times) // 2],
-         times[int(len(times) * 0.99)], times[-1], slowest[1]))
+         times[int(len(times) * 0.99)], times[-1], slowest[1], slowest[2]))
 PY
 }
 echo -n "idle:      "
