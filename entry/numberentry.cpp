@@ -29,9 +29,9 @@ NumberEntry::NumberEntry(rt::TextBox* box, std::function<void()> esegui,
 {
     if (!box)
         return;
-    connect(box, &rt::TextBox::KeyPress, this, &NumberEntry::Text1_KeyPress);
-    connect(box, &rt::TextBox::Change, this, &NumberEntry::Text1_Change);
-    connect(box, &rt::TextBox::Overflow, this, &NumberEntry::Text1_Overflow);
+    connect(box, &rt::TextBox::KeyPress, this, &NumberEntry::FilterKeyPress);
+    connect(box, &rt::TextBox::Change, this, &NumberEntry::textChanged);
+    connect(box, &rt::TextBox::Overflow, this, &NumberEntry::textOverflowed);
 }
 
 void NumberEntry::setLocale(const QLocale& locale) { m_locale = locale; }
@@ -41,22 +41,22 @@ NumberResult NumberEntry::Number() const
     return m_box ? TextToNumber(m_box->Text(), m_locale) : NumberResult {};
 }
 
-void NumberEntry::Text1_KeyPress(int& KeyAscii)
+void NumberEntry::FilterKeyPress(int& keyAscii)
 {
-    if (KeyAscii == 13) {
+    if (keyAscii == 13) {
         // The code stays 13: the single-line box inserts nothing for it.
         if (m_esegui)
             m_esegui();
         return;
     }
-    KeyAscii = FilterKey(KeyAscii);
+    keyAscii = FilterKey(keyAscii);
 }
 
-void NumberEntry::Text1_Change()
+void NumberEntry::textChanged()
 {
     if (!m_box)
         return;
-    if (!AutoFormat) {
+    if (!m_autoGrouping) {
         // Text set by the program (or the write-back below) is what a refused
         // edit returns to.
         m_accepted = m_box->Text();
@@ -65,12 +65,12 @@ void NumberEntry::Text1_Change()
     take(m_box->Text());
 }
 
-void NumberEntry::Text1_Overflow(const QString& text)
+void NumberEntry::textOverflowed(const QString& text)
 {
     // Text longer than the box (a paste, an input method's commit, an
     // accessibility tool's text): still taken when its regrouped form fits
     // (extra spaces or separators), otherwise refused with the reason.
-    if (!m_box || !AutoFormat)
+    if (!m_box || !m_autoGrouping)
         return;
     take(text);
 }
@@ -94,9 +94,9 @@ void NumberEntry::writeBack(const QString& text)
         refuse(NumberStatus::TooManyDigits);
         return;
     }
-    AutoFormat = false;
+    m_autoGrouping = false;
     m_box->SetText(text);
-    AutoFormat = true;
+    m_autoGrouping = true;
     m_accepted = text;
     m_box->SetSelStart(CaretAtEnd);
     if (m_refused) {
@@ -110,9 +110,9 @@ void NumberEntry::writeBack(const QString& text)
 
 void NumberEntry::refuse(NumberStatus status)
 {
-    AutoFormat = false;
+    m_autoGrouping = false;
     m_box->SetText(m_accepted);
-    AutoFormat = true;
+    m_autoGrouping = true;
     m_box->SetSelStart(CaretAtEnd);
     m_refused = true;
     if (m_showMessage)

@@ -28,20 +28,25 @@ public:
     NumberEntry(rt::TextBox* box, std::function<void()> esegui,
                 std::function<void(const QString&)> showMessage, QObject* parent = nullptr);
 
-    // Off while the window empties the box at load and while the change handler
-    // writes its own result back; the change handler does nothing meanwhile.
-    bool AutoFormat = false;
+    // Regrouping after every change: off until the window has emptied the box
+    // at load, and off for the moment the entry writes its own result back;
+    // a change meanwhile only becomes the text a refused edit returns to.
+    void SetAutoGrouping(bool on) { m_autoGrouping = on; }
+    bool AutoGroupingEnabled() const { return m_autoGrouping; }
 
     // The one locale the box groups, checks and reads its number by.
     void setLocale(const QLocale& locale);
     // The box's text read as a number, by that locale.
     NumberResult Number() const;
 
-    void Text1_KeyPress(int& KeyAscii);
-    void Text1_Change();
+    // The keystroke filter, on a character code: Enter runs ESEGUI and passes
+    // on; digits, Backspace and the clipboard shortcuts pass; any other code
+    // becomes 0, which discards the key.
+    void FilterKeyPress(int& keyAscii);
 
 private:
-    void Text1_Overflow(const QString& text);
+    void textChanged();
+    void textOverflowed(const QString& text);
     // A whole new text for the box: regrouped and written back, or refused.
     void take(const QString& text);
     void writeBack(const QString& text);
@@ -53,6 +58,7 @@ private:
     QLocale m_locale;
     QString m_accepted;      // the box's text before the change being handled
     bool m_refused = false;  // a refusal's message stands
+    bool m_autoGrouping = false;
 };
 
 }  // namespace kelvaro

@@ -5,6 +5,7 @@
 #include "resources/identity.h"
 #include "resources/images.h"
 #include "runtime/controls.h"
+#include "runtime/dirlist.h"
 #include "runtime/fonts.h"
 #include "runtime/palette.h"
 #include "runtime/shell.h"
@@ -101,7 +102,9 @@ InfZormel::InfZormel()
     cmdInfoSys->setGeometry(rt::rectTw(4140, 630, 1275, 420));
     QWidget::setTabOrder(Command1, cmdInfoSys);
 
-    Search = new SystemInfoSearch([this](const QString& target) { ShellLaunch(target); }, this);
+    dirHidden = new rt::DirListBox(this);
+    Search = new SystemInfoSearch(
+        *dirHidden, [this](const QString& target) { ShellLaunch(target); }, this);
 
     connect(client, &rt::Surface::MouseMove, this, &InfZormel::Form_MouseMove);
     connect(Frame1, &rt::Frame::MouseMove, this, &InfZormel::Frame1_MouseMove);
@@ -196,18 +199,18 @@ void InfZormel::Command1_Click() { Unload(); }
 
 void InfZormel::cmdInfoSys_Click()
 {
-    Search->cmdInfoSys_Click();
+    Search->Start();
     // Closed while the search ran: the window could not be destroyed under it.
     if (IsUnloaded() && !Busy())
         FinishPendingUnload();
 }
 
-bool InfZormel::Busy() const { return Search && Search->isSearching(); }
+bool InfZormel::Busy() const { return Search && Search->IsSearching(); }
 
 void InfZormel::QueryUnload()
 {
     if (Busy())
-        Search->cancel();
+        Search->Cancel();
 }
 
 void InfZormel::ShellLaunch(const QString& target) { rt::ShellExecute(hWnd(), target); }

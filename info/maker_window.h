@@ -13,6 +13,7 @@
 
 namespace rt {
 class Button;
+class DirListBox;
 class Frame;
 class Label;
 class Line;
@@ -61,6 +62,8 @@ public:
     rt::Label* Lb_cr = nullptr;
     rt::Button* Command1 = nullptr;
     rt::Button* cmdInfoSys = nullptr;
+    // The invisible directory list that "? &Sistema" walks, and the search.
+    rt::DirListBox* dirHidden = nullptr;
     SystemInfoSearch* Search = nullptr;
 
     // How many times Form_Load has run on this instance.

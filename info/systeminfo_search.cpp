@@ -14,6 +14,11 @@ namespace {
 
 const QString SearchRoot = QStringLiteral("C:\\Programmi");
 
+// Entries read from a listing in one call: a small part of a slice.
+constexpr std::size_t ReadPiece = 256;
+// Steps of the sort in one call.
+constexpr std::size_t SortPiece = 8192;
+
 // A directory's Windows-form path ready for a name to follow.
 QString withBackslash(const QString& dir)
 {
@@ -22,23 +27,24 @@ QString withBackslash(const QString& dir)
 
 }  // namespace
 
-SystemInfoSearch::SystemInfoSearch(ShellLaunch shellLaunch, QWidget* owner)
+SystemInfoSearch::SystemInfoSearch(rt::DirListBox& list, ShellLaunch shellLaunch, QWidget* owner)
     : QObject(owner)
+    , m_list(list)
     , m_shellLaunch(std::move(shellLaunch))
     , m_owner(owner)
 {
-    connect(&dirHidden, &rt::DirListBox::Change, this, &SystemInfoSearch::dirHidden_Change);
+    connect(&m_list, &rt::DirListBox::Change, this, &SystemInfoSearch::listChanged);
 }
 
 SystemInfoSearch::~SystemInfoSearch() = default;
 
-void SystemInfoSearch::cancel()
+void SystemInfoSearch::Cancel()
 {
     if (m_running)
         m_cancelled = true;
 }
 
-void SystemInfoSearch::cmdInfoSys_Click()
+void SystemInfoSearch::Start()
 {
     // A press that arrives through the search's own yields would start a
     // second search inside the first.
@@ -56,14 +62,16 @@ void SystemInfoSearch::cmdInfoSys_Click()
     if (SysInfoFailed == 0)
         return;
 
-    TargetPath.clear();
+    m_found.clear();
     m_foundFile.clear();
+    m_foundDir.reset();
     search();
 
     if (m_cancelled)
         return;
-    if (!TargetPath.isEmpty())
-        rt::ShellExecuteFile(m_owner ? m_owner->winId() : 0, TargetPath, m_foundFile);
+    if (m_foundDir)
+        rt::ShellExecuteFile(m_owner ? m_owner->winId() : 0, m_found, *m_foundDir, SysInfoFile,
+                             m_foundFile);
     else
         rt::MsgBox(QString::fromLatin1(SysInfoFile).toUpper() + QStringLiteral("  NON TROVATO"),
                    m_owner);
@@ -74,11 +82,20 @@ void SystemInfoSearch::end()
     m_running = false;
     m_cancelled = false;
     m_entering = false;
-    m_enteringEntry = nullptr;
     m_levels.clear();
     m_openCount = 0;
     m_firstOpen = 0;
     m_visited.clear();
+    m_foundDir.reset();
+}
+
+void SystemInfoSearch::spend(std::size_t work)
+{
+    m_work += work;
+    if (m_work >= SliceWork) {
+        m_work = 0;
+        rt::DoEvents();
+    }
 }
 
 // Pre-order, as nested handlers would go: a directory is looked into when its
@@ -98,64 +115,97 @@ void SystemInfoSearch::search()
     m_entering = true;
     m_fromRoot = true;
     m_changed = false;
-    dirHidden.SetPath(m_shown, m_local);
+    m_list.SetPath(m_shown, m_local);
     // The list showed the root already: setting it raised nothing.
     if (!m_changed)
-        dirHidden_Change();
+        listChanged();
     m_entering = false;
+    m_work = 0;
     rt::DoEvents();
 
     while (!m_cancelled && !m_levels.empty()) {
         const std::size_t top = m_levels.size() - 1;
-        if (m_levels[top].next == m_levels[top].entries.size()) {
+        Level& level = m_levels[top];
+        if (!prepare(level))
+            continue;
+        if (level.next == level.found.size()) {
             closeLevel(top);
             m_levels.pop_back();
             m_firstOpen = std::min(m_firstOpen, m_levels.size());
             continue;
         }
-        const Entry entry = std::move(m_levels[top].entries[m_levels[top].next++]);
-        setPath(top, entry);
+        setPath(top, level.order.Order()[level.next++]);
         // The last subdirectory is open now: its parent is not needed again.
-        if (m_levels[top].next == m_levels[top].entries.size())
+        if (m_levels[top].next == m_levels[top].found.size())
             closeLevel(top);
+        m_work = 0;
         rt::DoEvents();
     }
 }
 
-void SystemInfoSearch::setPath(std::size_t level, const Entry& entry)
+bool SystemInfoSearch::prepare(Level& level)
 {
-    const Level& parent = m_levels[level];
+    if (level.sorted)
+        return true;
+    if (level.listing) {
+        rt::native::FileSystem& fileSystem = rt::CurrentPlatform().FileSystem();
+        const std::size_t before = level.found.size();
+        const std::size_t read = fileSystem.ReadListing(*level.listing, ReadPiece, level.found);
+        for (std::size_t i = before; i < level.found.size(); ++i)
+            level.shown.push_back(rt::Drive::shownName(level.found[i].name));
+        if (read < ReadPiece) {
+            level.listing.reset();
+            level.order.Begin(level.found.size());
+        }
+        spend(ReadCost * read);
+        return false;
+    }
+    std::size_t steps = 0;
+    const std::vector<QString>& shown = level.shown;
+    level.sorted = level.order.Run(SortPiece, steps, [&shown](std::uint32_t a, std::uint32_t b) {
+        return rt::DirListBox::ListsBefore(shown[a], shown[b]);
+    });
+    spend(steps);
+    return level.sorted;
+}
+
+void SystemInfoSearch::setPath(std::size_t level, std::size_t index)
+{
+    Level& parent = m_levels[level];
+    // Taken out: each is set once, and what is left to free at the end stays small.
+    m_enteringName = std::move(parent.found[index].name);
+    m_enteringId = parent.found[index].id;
+    const QString shown = std::move(parent.shown[index]);
     m_shown.truncate(parent.shownLength);
-    m_shown = withBackslash(m_shown) + entry.shown;
+    m_shown = withBackslash(m_shown) + shown;
     m_local.resize(parent.localLength);
-    rt::native::AppendName(m_local, entry.name);
+    rt::native::AppendName(m_local, m_enteringName);
 
     m_entering = true;
     m_fromRoot = false;
     m_enteringLevel = level;
-    m_enteringEntry = &entry;
     m_changed = false;
-    dirHidden.SetPath(m_shown, m_local);
+    m_list.SetPath(m_shown, m_local);
     // Another directory that looks the same can leave the list unchanged.
     if (!m_changed)
-        dirHidden_Change();
+        listChanged();
     m_entering = false;
-    m_enteringEntry = nullptr;
 }
 
-void SystemInfoSearch::dirHidden_Change()
+void SystemInfoSearch::listChanged()
 {
     m_changed = true;
     // Path changes made outside the search's own steps are not searches; once
     // the file is found the remaining changes only pass.
-    if (!m_running || m_cancelled || !m_entering || !TargetPath.isEmpty())
+    if (!m_running || m_cancelled || !m_entering || !m_found.isEmpty())
         return;
     m_entering = false;
     enter();
 }
 
 // Looks into the directory whose path was just set: the file, else its
-// subdirectories. A missing or unreadable directory is passed over.
+// subdirectories, which the search loop then reads. A missing or unreadable
+// directory is passed over.
 void SystemInfoSearch::enter()
 {
     rt::native::FileSystem& fileSystem = rt::CurrentPlatform().FileSystem();
@@ -170,8 +220,8 @@ void SystemInfoSearch::enter()
         id = *rootId;
         m_visited.insert(id);
     } else {
-        name = m_enteringEntry->name;
-        id = m_enteringEntry->id;
+        name = m_enteringName;
+        id = m_enteringId;
         // Each directory once: one reached again, through a link, is known by
         // the identity its listing gave, and costs no more than that.
         if (!m_visited.insert(id).second)
@@ -184,28 +234,18 @@ void SystemInfoSearch::enter()
     }
 
     if (fileSystem.IsNormalFileIn(*dir, SysInfoFile)) {
-        TargetPath = withBackslash(m_shown) + QString::fromLatin1(SysInfoFile);
+        m_found = withBackslash(m_shown) + QString::fromLatin1(SysInfoFile);
         m_foundFile = m_local;
         rt::native::AppendName(m_foundFile, SysInfoFile);
+        m_foundDir = std::move(dir);
         return;
     }
 
-    std::vector<rt::native::Subdirectory> found;
-    fileSystem.ListSubdirectories(*dir, found);
-    if (found.empty())
+    rt::native::ListingPtr listing = fileSystem.OpenListing(*dir);
+    if (!listing)
         return;
     pushLevel(std::move(dir), std::move(name), id);
-    Level& level = m_levels.back();
-    level.entries.reserve(found.size());
-    for (rt::native::Subdirectory& subdirectory : found) {
-        QString shown = rt::Drive::shownName(subdirectory.name);
-        level.entries.push_back(
-            { std::move(subdirectory.name), subdirectory.id, std::move(shown) });
-    }
-    std::stable_sort(level.entries.begin(), level.entries.end(),
-                     [](const Entry& a, const Entry& b) {
-                         return rt::DirListBox::ListsBefore(a.shown, b.shown);
-                     });
+    m_levels.back().listing = std::move(listing);
 }
 
 void SystemInfoSearch::pushLevel(rt::native::DirectoryPtr dir, std::string name,
@@ -263,11 +303,11 @@ rt::native::Directory* SystemInfoSearch::openLevel(std::size_t level)
         rt::native::DirectoryPtr next = k == 0 ? fileSystem.OpenDirectory(m_rootLocal)
                                                : fileSystem.OpenSubdirectory(*at, m_levels[k].name);
         if (!next || fileSystem.Identity(*next) != m_levels[k].id) {
-            m_levels[level].lost =
-                true;  // changed meanwhile: its remaining subdirectories are passed over
+            // Changed meanwhile: its remaining subdirectories are passed over.
+            m_levels[level].lost = true;
             return nullptr;
         }
-        if (k == level || m_levels[k].next < m_levels[k].entries.size()) {
+        if (k == level || m_levels[k].next < m_levels[k].found.size()) {
             m_levels[k].dir = std::move(next);
             ++m_openCount;
             at = m_levels[k].dir.get();

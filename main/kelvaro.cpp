@@ -163,7 +163,7 @@ void Kelvaro::Form_Load()
 
     List1->Clear();
     Text1->SetText(QString());  // AutoFormat is still off: not regrouped
-    m_entry->AutoFormat = true;
+    m_entry->SetAutoGrouping(true);
     lbMess->SetCaption(QString());
     m_messIsError = false;
     m_messBeforeError.clear();

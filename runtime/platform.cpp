@@ -60,6 +60,11 @@ native::Path SystemPlatform::DriveRoot()
 #endif
 }
 
+std::string SystemPlatform::ProgramSearchPath()
+{
+    return qEnvironmentVariable("PATH").toStdString();
+}
+
 void SystemPlatform::ShellExecute(WId owner, const QString& target)
 {
 #ifdef Q_OS_WIN
@@ -71,15 +76,22 @@ void SystemPlatform::ShellExecute(WId owner, const QString& target)
 #endif
 }
 
-void SystemPlatform::ShellExecuteFile(WId owner, const QString& target, const native::Path& file)
+void SystemPlatform::ShellExecuteFile(WId owner, const QString& target, native::Directory& dir,
+                                      const std::string& name, const native::Path& file)
 {
-#ifdef Q_OS_WIN
     Q_UNUSED(target);
+#ifdef Q_OS_WIN
+    Q_UNUSED(dir);
+    Q_UNUSED(name);
     native::win32::ShellOpen(static_cast<std::uintptr_t>(owner), file.c_str());
 #else
     Q_UNUSED(owner);
-    Q_UNUSED(target);
-    openResolved(ResolveShellFile(file));
+    // A program may lie deeper than a path can name; a document is handed on
+    // by its path, which then has to be short enough.
+    if (native::IsProgramIn(dir, name))
+        native::StartProgramIn(dir, name);
+    else
+        openResolved(ResolveShellFile(file));
 #endif
 }
 

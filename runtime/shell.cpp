@@ -73,9 +73,10 @@ void ShellExecute(WId owner, const QString& target)
     CurrentPlatform().ShellExecute(owner, target);
 }
 
-void ShellExecuteFile(WId owner, const QString& target, const native::Path& file)
+void ShellExecuteFile(WId owner, const QString& target, native::Directory& dir,
+                      const std::string& name, const native::Path& file)
 {
-    CurrentPlatform().ShellExecuteFile(owner, target, file);
+    CurrentPlatform().ShellExecuteFile(owner, target, dir, name, file);
 }
 
 }  // namespace rt

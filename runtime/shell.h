@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <string>
+
 namespace rt {
 
 // The one way the program opens anything outside itself, through the
@@ -15,9 +17,10 @@ namespace rt {
 // On Windows this is ShellExecuteA(owner, NULL, target, NULL, "c:\\", SW_SHOWNORMAL).
 void ShellExecute(WId owner, const QString& target);
 // The shell launch of a file the program found itself: `target` is its
-// Windows form, `file` its native path, which is what opens (see
-// Platform::ShellExecuteFile).
-void ShellExecuteFile(WId owner, const QString& target, const native::Path& file);
+// Windows form, `name` the file in the open directory `dir`, `file` its
+// native path (see Platform::ShellExecuteFile).
+void ShellExecuteFile(WId owner, const QString& target, native::Directory& dir,
+                      const std::string& name, const native::Path& file);
 
 // How a target is opened off Windows: web and mail addresses by the
 // desktop's default handler (a bare "www." address gets https), an existing

@@ -1,8 +1,15 @@
 #include "info/sysinfo/launcher.h"
 
 #include "info/sysinfo/registry_reader.h"
+#include "info/sysinfo/search_path.h"
 
 namespace kelvaro {
+
+const std::vector<std::string>& DesktopSysInfoPrograms()
+{
+    static const std::vector<std::string> programs = { "kinfocenter", "hardinfo2", "hardinfo" };
+    return programs;
+}
 
 void LaunchSystemInfo(rt::native::Registry& registry, const SysInfoPlatform& platform,
                       std::int16_t& failed)
@@ -25,6 +32,22 @@ void LaunchSystemInfo(rt::native::Registry& registry, const SysInfoPlatform& pla
             }
         }
         platform.shellLaunch(target);
+    } catch (...) {
+        failed = 1;
+    }
+}
+
+void LaunchSystemInfoOnPath(const std::string& searchPath, const SysInfoPlatform& platform,
+                            std::int16_t& failed)
+{
+    try {
+        const std::string program =
+            FindProgram(DesktopSysInfoPrograms(), searchPath, platform.isProgram);
+        if (program.empty()) {
+            failed = 1;
+            return;
+        }
+        platform.shellLaunch(program);
     } catch (...) {
         failed = 1;
     }

@@ -71,6 +71,22 @@ DirectoryPtr adopt(int fd)
     return std::make_unique<PosixDirectory>(fd);
 }
 
+class PosixListing final : public Listing {
+public:
+    explicit PosixListing(DIR* dir)
+        : m_dir(dir)
+    {
+    }
+    ~PosixListing() override { ::closedir(m_dir); }
+    PosixListing(const PosixListing&) = delete;
+    PosixListing& operator=(const PosixListing&) = delete;
+
+    DIR* dir() const { return m_dir; }
+
+private:
+    DIR* m_dir;
+};
+
 FileId idOf(const struct stat& st)
 {
     return FileId { static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino) };
@@ -102,33 +118,49 @@ public:
         return idOf(st);
     }
 
-    bool ListSubdirectories(Directory& dir, std::vector<Subdirectory>& entries) override
+    ListingPtr OpenListing(Directory& dir) override
     {
-        entries.clear();
         const int fd = descriptor(dir);
         // The listing gets a descriptor of its own: closedir closes it.
         const int copy = fd < 0 ? -1 : ::openat(fd, ".", DirectoryFlags);
         if (copy < 0)
-            return false;
+            return nullptr;
         DIR* d = ::fdopendir(copy);
         if (!d) {
             ::close(copy);
-            return false;
+            return nullptr;
         }
-        while (const dirent* entry = ::readdir(d)) {
-            const std::string name = entry->d_name;
-            if (name == "." || name == ".." || isHiddenName(name))
+        return std::make_unique<PosixListing>(d);
+    }
+
+    std::size_t ReadListing(Listing& listing, std::size_t most,
+                            std::vector<Subdirectory>& entries) override
+    {
+        auto* posix = dynamic_cast<PosixListing*>(&listing);
+        if (!posix)
+            return 0;
+        DIR* d = posix->dir();
+        const int fd = ::dirfd(d);
+        std::size_t read = 0;
+        for (; read < most; ++read) {
+            const dirent* entry = ::readdir(d);
+            if (!entry)
+                break;
+            const char* name = entry->d_name;
+            if (name[0] == '.')  // ".", ".." and the hidden ones
                 continue;
+#if defined(DT_DIR)
             // Files are passed over without a look; links and unknown
-            // kinds are looked at through the link.
+            // kinds are looked at through the link. (The entry's kind is no
+            // POSIX field: without it every entry is looked at.)
             if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
                 continue;
+#endif
             struct stat st { };
-            if (::fstatat(fd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+            if (::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode))
                 entries.push_back({ name, idOf(st) });
         }
-        ::closedir(d);
-        return true;
+        return read;
     }
 
     bool IsNormalFile(const Path& path) override
@@ -148,6 +180,21 @@ public:
 };
 
 }  // namespace
+#endif
+
+bool FileSystem::ListSubdirectories(Directory& dir, std::vector<Subdirectory>& entries)
+{
+    entries.clear();
+    const ListingPtr listing = OpenListing(dir);
+    if (!listing)
+        return false;
+    constexpr std::size_t piece = 4096;
+    while (ReadListing(*listing, piece, entries) == piece) { }
+    return true;
+}
+
+#if !defined(_WIN32)
+int DescriptorOf(Directory& dir) { return descriptor(dir); }
 #endif
 
 FileSystem& SystemFileSystem()

@@ -5,6 +5,7 @@
 // byte strings, exactly as the operating system names files, so a name in any
 // encoding can be listed, entered and started. Qt-free, like the registry.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,14 @@ public:
 };
 using DirectoryPtr = std::unique_ptr<Directory>;
 
+// A directory's entries being read, a slice at a time. It holds the
+// directory by itself: the Directory it came from may close meanwhile.
+class Listing {
+public:
+    virtual ~Listing() = default;
+};
+using ListingPtr = std::unique_ptr<Listing>;
+
 // A subdirectory as a listing gives it: its name in its directory and the
 // directory it leads to (a link's target).
 struct Subdirectory {
@@ -62,13 +71,28 @@ public:
     // The visible subdirectories of an open directory, links to directories
     // included, in the order the system gives them. False when it cannot be
     // read; entries is then empty.
-    virtual bool ListSubdirectories(Directory& dir, std::vector<Subdirectory>& entries) = 0;
+    bool ListSubdirectories(Directory& dir, std::vector<Subdirectory>& entries);
+    // The same a slice at a time, so that no call takes long however wide the
+    // directory: a listing of an open directory (none when it cannot be
+    // read), then reads of at most `most` entries each, every entry counted
+    // whatever it is, the visible subdirectories among them appended to
+    // entries. A read gives how many entries it went through: fewer than
+    // `most` once the listing is at its end.
+    virtual ListingPtr OpenListing(Directory& dir) = 0;
+    virtual std::size_t ReadListing(Listing& listing, std::size_t most,
+                                    std::vector<Subdirectory>& entries) = 0;
     // A normal file: not a directory, not hidden (nor a system file on Windows).
     virtual bool IsNormalFile(const Path& path) = 0;
     virtual bool IsNormalFileIn(Directory& dir, const std::string& name) = 0;
 };
 
 FileSystem& SystemFileSystem();
+
+#if !defined(_WIN32)
+// The descriptor of a directory the system's file system opened; -1 for
+// any other.
+int DescriptorOf(Directory& dir);
+#endif
 
 // The separator between the components of a native path.
 inline constexpr char PathSeparator =

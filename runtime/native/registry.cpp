@@ -13,7 +13,7 @@ Registry& SystemRegistry()
 #if defined(_WIN32)
     return win32::AdvapiRegistry();
 #else
-    return posix::SystemSysInfoRegistry();
+    return posix::SystemEmptyRegistry();
 #endif
 }
 

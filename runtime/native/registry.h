@@ -36,10 +36,8 @@ public:
     virtual long RegCloseKey(HKey key) = 0;
 };
 
-// advapi32 on Windows. Elsewhere a registry whose only value is try 1's,
-// naming the Linux system-information program found on PATH (kinfocenter,
-// hardinfo2 or hardinfo); without one it has no keys at all, so both of
-// the launcher's tries fail as on a machine without the values.
+// advapi32 on Windows; elsewhere a registry without keys, whose every open
+// fails as for a key that does not exist.
 Registry& SystemRegistry();
 
 }  // namespace rt::native

@@ -27,7 +27,7 @@ QString withSeparator(QString text, const QLocale& locale)
 }
 
 // The entry box as the main window sets it up: 21 characters, emptied with
-// AutoFormat off, then AutoFormat on.
+// regrouping off, then regrouping on.
 struct Harness {
     explicit Harness(const QLocale& locale)
     {
@@ -36,7 +36,7 @@ struct Harness {
             &box, [this] { ++esegui; }, [this](const QString& m) { messages << m; });
         entry->setLocale(locale);
         box.SetText(QString());
-        entry->AutoFormat = true;
+        entry->SetAutoGrouping(true);
         box.show();
         box.activateWindow();
         box.setFocus();
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void keystrokes();
     void characterCodes_data();
     void characterCodes();
-    void autoFormatOffLeavesTextAlone();
+    void autoGroupingOffLeavesTextAlone();
     void contextMenuPasteIsChecked_data();
     void contextMenuPasteIsChecked();
     void otherWaysIn_data();
@@ -293,7 +293,7 @@ void TestNumberEntry::characterCodes()
     QCOMPARE(rt::TextBox::CharacterCode(&event), code);
 }
 
-void TestNumberEntry::autoFormatOffLeavesTextAlone()
+void TestNumberEntry::autoGroupingOffLeavesTextAlone()
 {
     const QLocale loc(QStringLiteral("it_IT"));
     rt::TextBox box;
@@ -303,7 +303,7 @@ void TestNumberEntry::autoFormatOffLeavesTextAlone()
         &box, [&] { ++esegui; }, [](const QString&) {});
     entry.setLocale(loc);
 
-    QVERIFY(!entry.AutoFormat);
+    QVERIFY(!entry.AutoGroupingEnabled());
     box.SetText(QStringLiteral("1234"));
     QCOMPARE(box.Text(), QStringLiteral("1234"));
     // Twenty-one characters set by the program: no regrouping and no ESEGUI either.
@@ -313,10 +313,10 @@ void TestNumberEntry::autoFormatOffLeavesTextAlone()
 
     // Switched on, the next change regroups.
     box.SetText(QString());
-    entry.AutoFormat = true;
+    entry.SetAutoGrouping(true);
     QTest::keyClicks(&box, QStringLiteral("12345"));
     QCOMPARE(box.Text(), QStringLiteral("12.345"));
-    QVERIFY(entry.AutoFormat);
+    QVERIFY(entry.AutoGroupingEnabled());
 }
 
 void TestNumberEntry::contextMenuPasteIsChecked_data()

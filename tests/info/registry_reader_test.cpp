@@ -11,7 +11,7 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-const char* const Key = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+const char* const Key = kelvaro::SysInfoKey1;
 // A type the reader reads but does not decode.
 constexpr std::uint32_t RegExpandSz = 2;
 
@@ -175,8 +175,9 @@ TEST(SysInfoTries, ErrorsInTheLookUpOrTheLaunchSetTheFlag)
     std::int16_t failed = 0;
     kelvaro::LaunchSystemInfo(
         reg,
-        { [](const std::string&) -> bool { throw std::runtime_error("look-up"); },
-          [](const std::string&) {} },
+        { .fileExists = [](const std::string&) -> bool { throw std::runtime_error("look-up"); },
+          .shellLaunch = [](const std::string&) {},
+          .isProgram = [](const std::string&) { return false; } },
         failed);
     EXPECT_EQ(failed, 1);
 
@@ -185,8 +186,9 @@ TEST(SysInfoTries, ErrorsInTheLookUpOrTheLaunchSetTheFlag)
     failed = 0;
     kelvaro::LaunchSystemInfo(
         reg,
-        { [](const std::string&) { return true; },
-          [](const std::string&) { throw std::runtime_error("owner window"); } },
+        { .fileExists = [](const std::string&) { return true; },
+          .shellLaunch = [](const std::string&) { throw std::runtime_error("owner window"); },
+          .isProgram = [](const std::string&) { return false; } },
         failed);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(reg.OpenHandles(), 0);

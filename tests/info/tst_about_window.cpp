@@ -11,8 +11,10 @@
 #include "support/event_loop.h"
 #include "support/fake_platform.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -26,7 +28,6 @@ class TestAbout : public QObject {
     std::unique_ptr<kelvaro::Kelvaro> main;
     fake::Platform platform;
     QList<QPair<WId, QString>>& launched = platform.launched;
-    fake::MemoryRegistry& registry = platform.registry;
 
     frmAbout* opened()
     {
@@ -55,7 +56,7 @@ private Q_SLOTS:
         rt::Form::UnloadAll();
         rt::SetStartupForm(nullptr);
         main.reset();
-        registry = fake::MemoryRegistry();
+        platform.searchPath.clear();
     }
 
     void texts()
@@ -200,13 +201,20 @@ private Q_SLOTS:
 
     void systemInfoLeavesTheMakerWindowLoadedHiddenAndUscitaStillEnds()
     {
-        registry.SetString(rt::native::HKeyLocalMachine,
-                           "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
-                           "C:\\Programmi\\Strumenti\\MSINFO32.EXE");
+        // The program the system keeps for system information.
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString program = bin.filePath(QStringLiteral("hardinfo2"));
+        {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        platform.searchPath = QFile::encodeName(bin.path()).toStdString();
         frmAbout* w = opened();
         QTest::mouseClick(w->cmdSysInfo, Qt::LeftButton);
         QCOMPARE(launched.size(), 1);
-        QCOMPARE(launched[0].second, QStringLiteral("C:\\Programmi\\Strumenti\\MSINFO32.EXE"));
+        QCOMPARE(launched[0].second, program);
         kelvaro::InfZormel* maker = kelvaro::InfZormelForm().Peek();
         QVERIFY(maker);
         QVERIFY(!maker->isVisible());

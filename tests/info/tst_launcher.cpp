@@ -1,6 +1,7 @@
-// LaunchSystemInfo as the program wires it: the registry tries over the
-// platform's registry (in memory), try 2's file looked up on a temporary
-// drive C:, and the shell launch it is handed recorded instead of made.
+// LaunchSystemInfo as the program wires it, both ways: the registry tries
+// over the platform's registry (in memory), try 2's file looked up on a
+// temporary drive C:; the desktop programs on the platform's search path, in
+// a temporary tree. The shell launch it is handed is recorded instead of made.
 
 #include "info/launch_system_info.h"
 #include "info/sysinfo/launcher.h"
@@ -33,7 +34,8 @@ private Q_SLOTS:
 
     void tries_data();
     void tries();
-    void programDefaultRegistryFindsNothing();
+    void waysApart_data();
+    void waysApart();
 
 private:
     kelvaro::ShellLaunch recorder()
@@ -133,7 +135,7 @@ void TestLauncher::tries()
     }
 
     kelvaro::SysInfoFailed = static_cast<std::int16_t>(failedBefore);
-    kelvaro::LaunchSystemInfo(recorder());
+    kelvaro::LaunchSystemInfo(recorder(), kelvaro::SysInfoWay::Registry);
 
     QCOMPARE(m_launched, launched);
     QCOMPARE(int(kelvaro::SysInfoFailed), failedAfter);
@@ -141,20 +143,59 @@ void TestLauncher::tries()
     QCOMPARE(reg.OpenHandles(), 0);
 }
 
-// Off Windows the program's registry is empty: both tries fail honestly.
-void TestLauncher::programDefaultRegistryFindsNothing()
+// Each way reads only its own source: the registry way never looks on the
+// search path, the search-path way never opens a key. Off Windows the
+// program's own way is the search path.
+void TestLauncher::waysApart_data()
 {
-    // Off Windows the registry names a system-information program found on
-    // PATH; with none there, it holds nothing (tst_linux_sysinfo has the rest).
-    QTemporaryDir empty;
-    QVERIFY(empty.isValid());
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(empty.path()));
+    QTest::addColumn<bool>("registryWay");
+    QTest::addColumn<bool>("registryValue");    // try 1 names C:\Win\msinfo32.exe
+    QTest::addColumn<QStringList>("programs");  // made executable in the search path's directory
+    QTest::addColumn<QString>("launched");      // "@" stands for that directory
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<int>("keysOpened");
+
+    QTest::newRow("search path: found")
+        << false << true << QStringList { "hardinfo", "hardinfo2" } << "@/hardinfo2" << 0 << 0;
+    QTest::newRow("search path: none, the registry not asked")
+        << false << true << QStringList { "msinfo32", "MSINFO32.EXE" } << "" << 1 << 0;
+    QTest::newRow("registry: found, the search path not looked at")
+        << true << true << QStringList { "kinfocenter" } << "C:\\Win\\msinfo32.exe" << 0 << 1;
+    QTest::newRow("registry: none, a program on the search path not started")
+        << true << false << QStringList { "kinfocenter" } << "" << 1 << 0;
+}
+
+void TestLauncher::waysApart()
+{
+    QFETCH(bool, registryWay);
+    QFETCH(bool, registryValue);
+    QFETCH(QStringList, programs);
+    QFETCH(QString, launched);
+    QFETCH(int, failed);
+    QFETCH(int, keysOpened);
+
+    fake::Platform platform;
+    if (registryValue)
+        platform.registry.SetString(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1,
+                                    kelvaro::SysInfoValue1, "C:\\Win\\msinfo32.exe");
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    for (const QString& name : programs) {
+        QFile file(bin.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    platform.searchPath = QFile::encodeName(bin.path()).toStdString();
+
     kelvaro::SysInfoFailed = 0;
-    kelvaro::LaunchSystemInfo(recorder());
-    qputenv("PATH", savedPath);
-    QCOMPARE(int(kelvaro::SysInfoFailed), 1);
-    QVERIFY(m_launched.isEmpty());
+    kelvaro::LaunchSystemInfo(
+        recorder(), registryWay ? kelvaro::SysInfoWay::Registry : kelvaro::SysInfoWay::SearchPath);
+
+    launched.replace(QLatin1Char('@'), bin.path());
+    QCOMPARE(m_launched, launched.isEmpty() ? QStringList() : QStringList { launched });
+    QCOMPARE(int(kelvaro::SysInfoFailed), failed);
+    QCOMPARE(platform.registry.OpenCount(), keysOpened);
+    QVERIFY(kelvaro::SystemSysInfoWay == kelvaro::SysInfoWay::SearchPath);
 }
 
 QTEST_MAIN(TestLauncher)

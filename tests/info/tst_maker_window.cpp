@@ -37,7 +37,7 @@ static void makeTree(fake::Platform& platform, const QTemporaryDir& root, int co
 class TestInfZormel : public QObject {
     Q_OBJECT
 
-    fake::Platform platform;  // an empty registry: the search is what runs
+    fake::Platform platform;  // no program on the search path: the search is what runs
     QList<QPair<WId, QString>>& launched = platform.launched;
     QStringList& messages = platform.messages;
 
@@ -406,7 +406,7 @@ private Q_SLOTS:
 
         QPointer<InfZormel> w = loaded();
         int changes = 0;
-        connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
+        connect(w->dirHidden, &rt::DirListBox::Change, this, [&] {
             if (++changes == 5)
                 QTimer::singleShot(0, w, [w] { w->Command1_Click(); });
         });
@@ -429,7 +429,7 @@ private Q_SLOTS:
 
         InfZormel* w = loaded();
         int changes = 0;
-        connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
+        connect(w->dirHidden, &rt::DirListBox::Change, this, [&] {
             if (++changes == 3)
                 QTimer::singleShot(
                     0, w, [w] { QTest::mousePress(w->lbSito, Qt::LeftButton, {}, QPoint(20, 8)); });
@@ -451,7 +451,7 @@ private Q_SLOTS:
 
         QPointer<InfZormel> w = loaded();
         int changes = 0;
-        connect(&w->Search->dirHidden, &rt::DirListBox::Change, this, [&] {
+        connect(w->dirHidden, &rt::DirListBox::Change, this, [&] {
             if (++changes == 3)
                 QTimer::singleShot(
                     0, this, [] { rt::Form::UnloadAll(); });  // what closing the main window does

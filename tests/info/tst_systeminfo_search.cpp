@@ -1,4 +1,4 @@
-// "? &Sistema" when the registry does not lead to the program: the search
+// "? &Sistema" when the launcher does not lead to the program: the search
 // below "C:\Programmi" on a temporary drive C:. Shell launches and message
 // boxes are recorded instead of made; the file system's calls and the yields
 // are counted, which shows what a search costs without timing it.
@@ -6,6 +6,7 @@
 #include "info/launch_system_info.h"
 #include "info/sysinfo/launcher.h"
 #include "info/systeminfo_search.h"
+#include "runtime/native/program.h"
 #include "runtime/shell.h"
 #include "support/fake_platform.h"
 #include "support/native_tree.h"
@@ -17,7 +18,9 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -35,7 +38,7 @@ private Q_SLOTS:
 
     void search_data();
     void search();
-    void registryHitMakesNoSearch();
+    void launcherHitMakesNoSearch();
     void pressAgainWhileListShowsTheRoot();
     void secondPressDuringSearchDoesNothing();
     void cancelDuringSearchUnwindsQuietly();
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void stepCostsTheSameAtAnyDepth();
     void cancelStopsAtOnceInADeepChain();
     void deepCombKeepsFewDirectoriesOpen();
+    void wideDirectoryIsReadInSlicesInTheListsOrder();
+    void programPastTheLongestPathIsStarted();
     void messageAndLaunchBelongToTheWindow();
 
 private:
@@ -56,7 +61,7 @@ private:
     static bool makeDirectories(const rt::native::Path& path);
     // Records dirHidden's changes. The recorder runs after the search's own
     // handler, which sets no path itself: it sees the directory just set.
-    void recordChanges(SystemInfoSearch& s);
+    void recordChanges(rt::DirListBox& list);
 
     // The search launches through the shell like its window does.
     static kelvaro::ShellLaunch shell()
@@ -75,9 +80,7 @@ void TestSystemInfoSearch::init()
     QVERIFY(m_drive->isValid());
     m_platform = std::make_unique<fake::Platform>();
     m_platform->driveRoot = QFile::encodeName(m_drive->path()).toStdString();
-    // Both keys exist without values: the launcher opens two keys and fails.
-    m_platform->registry.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1);
-    m_platform->registry.AddKey(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey2);
+    // No program on the empty search path: the launcher fails.
     m_changes.clear();
 }
 
@@ -139,10 +142,10 @@ bool TestSystemInfoSearch::build(const QStringList& tree)
     return true;
 }
 
-void TestSystemInfoSearch::recordChanges(SystemInfoSearch& s)
+void TestSystemInfoSearch::recordChanges(rt::DirListBox& list)
 {
-    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s,
-                     [this, &s] { m_changes << s.dirHidden.Path(); });
+    QObject::connect(&list, &rt::DirListBox::Change, &list,
+                     [this, &list] { m_changes << list.Path(); });
 }
 
 void TestSystemInfoSearch::search_data()
@@ -218,9 +221,10 @@ void TestSystemInfoSearch::search()
     // The Windows form shows a byte that is no text as the system decodes it.
     found = QFile::decodeName(QByteArray::fromPercentEncoding(found.toUtf8()));
 
-    SystemInfoSearch s(shell());
-    recordChanges(s);
-    s.cmdInfoSys_Click();
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    recordChanges(list);
+    s.Start();
 
     QCOMPARE(int(kelvaro::SysInfoFailed), 1);
     if (found.isEmpty()) {
@@ -232,10 +236,10 @@ void TestSystemInfoSearch::search()
         QCOMPARE(m_platform->launchedFiles, std::vector<rt::native::Path> { local(file) });
         QVERIFY(m_platform->messages.isEmpty());
     }
-    QCOMPARE(s.TargetPath, found);
+    QCOMPARE(s.Found(), found);
     QCOMPARE(m_changes.size(), changes);
     QCOMPARE(int(m_platform->yields), changes);  // one yield after every directory set
-    QVERIFY(!s.isSearching());
+    QVERIFY(!s.IsSearching());
     QCOMPARE(m_platform->registry.OpenHandles(), 0);
     QCOMPARE(m_platform->fileSystem.openNow, 0);
     // Nothing outside the tree was opened but through the link in it.
@@ -250,23 +254,29 @@ void TestSystemInfoSearch::search()
     }
 }
 
-void TestSystemInfoSearch::registryHitMakesNoSearch()
+void TestSystemInfoSearch::launcherHitMakesNoSearch()
 {
-    m_platform->registry.SetString(rt::native::HKeyLocalMachine, kelvaro::SysInfoKey1,
-                                   kelvaro::SysInfoValue1, "C:\\Windows\\msinfo32.exe");
+    const std::string program = local(QStringLiteral("bin/kinfocenter"));
+    makeFile(QStringLiteral("bin/kinfocenter"));
+    QVERIFY(::chmod(program.c_str(), 0755) == 0);
     makeFile(QStringLiteral("Programmi/MSINFO32.EXE"));
-    SystemInfoSearch s(shell());
-    recordChanges(s);
-    s.TargetPath = QStringLiteral("kept");
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    recordChanges(list);
+    s.Start();
+    QCOMPARE(s.Found(), QStringLiteral("C:\\Programmi\\MSINFO32.EXE"));
+    m_changes.clear();
 
-    s.cmdInfoSys_Click();
+    m_platform->searchPath = local(QStringLiteral("bin"));
+    s.Start();
 
     QCOMPARE(int(kelvaro::SysInfoFailed), 0);
     QCOMPARE(m_platform->LaunchedTargets(),
-             QStringList { QStringLiteral("C:\\Windows\\msinfo32.exe") });
+             (QStringList { QStringLiteral("C:\\Programmi\\MSINFO32.EXE"),
+                            QFile::decodeName(QByteArray::fromStdString(program)) }));
     QVERIFY(m_platform->messages.isEmpty());
     QVERIFY(m_changes.isEmpty());
-    QCOMPARE(s.TargetPath, QStringLiteral("kept"));
+    QCOMPARE(s.Found(), QStringLiteral("C:\\Programmi\\MSINFO32.EXE"));  // the last search's
 }
 
 // The list still shows "C:\Programmi" from the last search: setting it again
@@ -274,13 +284,14 @@ void TestSystemInfoSearch::registryHitMakesNoSearch()
 void TestSystemInfoSearch::pressAgainWhileListShowsTheRoot()
 {
     QVERIFY(QDir().mkpath(m_drive->filePath(QStringLiteral("Programmi"))));
-    SystemInfoSearch s(shell());
-    s.cmdInfoSys_Click();
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    s.Start();
     QCOMPARE(m_platform->messages.size(), 1);
-    QCOMPARE(s.dirHidden.Path(), QStringLiteral("C:\\Programmi"));
+    QCOMPARE(list.Path(), QStringLiteral("C:\\Programmi"));
 
     makeFile(QStringLiteral("Programmi/MSINFO32.EXE"));
-    s.cmdInfoSys_Click();
+    s.Start();
     QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Programmi\\MSINFO32.EXE") });
     QCOMPARE(m_platform->messages.size(), 1);
@@ -288,10 +299,10 @@ void TestSystemInfoSearch::pressAgainWhileListShowsTheRoot()
     // The list was left elsewhere by a deeper find: the next press sets it back.
     QFile::remove(m_drive->filePath(QStringLiteral("Programmi/MSINFO32.EXE")));
     makeFile(QStringLiteral("Programmi/A/MSINFO32.EXE"));
-    s.cmdInfoSys_Click();
-    QCOMPARE(s.dirHidden.Path(), QStringLiteral("C:\\Programmi\\A"));
+    s.Start();
+    QCOMPARE(list.Path(), QStringLiteral("C:\\Programmi\\A"));
     m_platform->launched.clear();
-    s.cmdInfoSys_Click();
+    s.Start();
     QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Programmi\\A\\MSINFO32.EXE") });
 }
@@ -299,56 +310,57 @@ void TestSystemInfoSearch::pressAgainWhileListShowsTheRoot()
 void TestSystemInfoSearch::secondPressDuringSearchDoesNothing()
 {
     QVERIFY(build({ "d:Programmi/A/A1", "d:Programmi/B", "f:Programmi/C/MSINFO32.EXE" }));
-    SystemInfoSearch s(shell());
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
     bool pressedDuringSearch = false;
-    int keysOpenedByInnerPress = -1;
     QStringList launchedAtInnerPress;
-    // Delivered by the search's first yield.
+    // Delivered by the search's first yield. A program put on the search
+    // path just before would be started by a press that ran the launcher.
+    makeFile(QStringLiteral("bin/kinfocenter"));
+    QVERIFY(::chmod(local(QStringLiteral("bin/kinfocenter")).c_str(), 0755) == 0);
     QTimer::singleShot(0, &s, [&] {
-        pressedDuringSearch = s.isSearching();
-        const int before = m_platform->registry.OpenCount();
-        s.cmdInfoSys_Click();
-        keysOpenedByInnerPress = m_platform->registry.OpenCount() - before;
+        pressedDuringSearch = s.IsSearching();
+        m_platform->searchPath = local(QStringLiteral("bin"));
+        s.Start();
         launchedAtInnerPress = m_platform->LaunchedTargets();
     });
 
-    s.cmdInfoSys_Click();
+    s.Start();
 
     QVERIFY(pressedDuringSearch);
-    QCOMPARE(keysOpenedByInnerPress, 0);  // the inner press did not even run the launcher
     QVERIFY(launchedAtInnerPress.isEmpty());
     QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE") });
     QVERIFY(m_platform->messages.isEmpty());
-    QCOMPARE(m_platform->registry.OpenCount(), 2);
 }
 
 void TestSystemInfoSearch::cancelDuringSearchUnwindsQuietly()
 {
     QVERIFY(build(
         { "d:Programmi/A/A1", "d:Programmi/A/A2", "d:Programmi/B", "f:Programmi/C/MSINFO32.EXE" }));
-    SystemInfoSearch s(shell());
-    recordChanges(s);
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    recordChanges(list);
     // The window closes at the yield after A1 was entered, once.
     bool closed = false;
-    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
-        if (!closed && s.dirHidden.Path() == QStringLiteral("C:\\Programmi\\A\\A1")) {
+    QObject::connect(&list, &rt::DirListBox::Change, &s, [&] {
+        if (!closed && list.Path() == QStringLiteral("C:\\Programmi\\A\\A1")) {
             closed = true;
-            QTimer::singleShot(0, &s, [&] { s.cancel(); });
+            QTimer::singleShot(0, &s, [&] { s.Cancel(); });
         }
     });
 
-    s.cmdInfoSys_Click();
+    s.Start();
 
     QVERIFY(m_platform->LaunchedTargets().isEmpty());
     QVERIFY(m_platform->messages.isEmpty());
-    QVERIFY(!s.isSearching());
+    QVERIFY(!s.IsSearching());
     // Programmi, A and A1 were set; after the cancel no further path was.
     QCOMPARE(m_changes.size(), 3);
-    QCOMPARE(s.dirHidden.Path(), QStringLiteral("C:\\Programmi\\A\\A1"));
+    QCOMPARE(list.Path(), QStringLiteral("C:\\Programmi\\A\\A1"));
 
     // Nothing is left over: the next press searches afresh and finds the file.
-    s.cmdInfoSys_Click();
+    s.Start();
     QCOMPARE(m_platform->LaunchedTargets(),
              QStringList { QStringLiteral("C:\\Programmi\\C\\MSINFO32.EXE") });
 }
@@ -365,17 +377,18 @@ void TestSystemInfoSearch::directoryReachedAgainIsNotReadAgain()
                         : QStringLiteral("l:%1/side=>Programmi/d00").arg(dir));
     }
     QVERIFY(build(tree));
-    SystemInfoSearch s(shell());
-    recordChanges(s);
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    recordChanges(list);
 
-    s.cmdInfoSys_Click();
+    s.Start();
 
     QCOMPARE(m_platform->messages.size(), 1);
     QCOMPARE(m_changes.size(), 1 + 20 + 20);  // every directory and every link set once
     QCOMPARE(int(m_platform->yields), 1 + 20 + 20);
     const fake::FileSystem::Calls& calls = m_platform->fileSystem.calls;
     QCOMPARE(calls.openDirectory + calls.openSubdirectory, 21LL);
-    QCOMPARE(calls.listSubdirectories, 21LL);
+    QCOMPARE(calls.openListing, 21LL);
     QCOMPARE(calls.entriesListed, 20LL + 20LL);
     const auto& opened = m_platform->fileSystem.openedIds;
     QCOMPARE(std::set<rt::native::FileId>(opened.begin(), opened.end()).size(), opened.size());
@@ -391,17 +404,18 @@ void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
     QVERIFY(local(QStringLiteral("Programmi")).size() + 2 * depth > 4096);
     QVERIFY(fake::MakeChain(local(QStringLiteral("Programmi")), "d", depth, "MSINFO32.EXE"));
 
-    SystemInfoSearch s(shell());
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
     struct Step {
         long long calls, bytes, yields;
     };
     std::vector<Step> steps;  // once each directory's path is set and the directory entered
-    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
+    QObject::connect(&list, &rt::DirListBox::Change, &s, [&] {
         const fake::FileSystem::Calls& calls = m_platform->fileSystem.calls;
         steps.push_back({ calls.total(), calls.bytesNamed, m_platform->yields });
     });
 
-    s.cmdInfoSys_Click();
+    s.Start();
 
     QCOMPARE(int(steps.size()), depth + 1);
     // What entering the directory one level down cost.
@@ -423,7 +437,7 @@ void TestSystemInfoSearch::stepCostsTheSameAtAnyDepth()
         shown += QStringLiteral("\\d");
         file += "/d";
     }
-    QCOMPARE(s.TargetPath, shown + QStringLiteral("\\MSINFO32.EXE"));
+    QCOMPARE(s.Found(), shown + QStringLiteral("\\MSINFO32.EXE"));
     QCOMPARE(m_platform->launchedFiles, std::vector<rt::native::Path> { file + "/MSINFO32.EXE" });
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -433,24 +447,25 @@ void TestSystemInfoSearch::cancelStopsAtOnceInADeepChain()
 {
     QVERIFY(QDir().mkpath(m_drive->filePath(QStringLiteral("Programmi"))));
     QVERIFY(fake::MakeChain(local(QStringLiteral("Programmi")), "d", 500, "MSINFO32.EXE"));
-    SystemInfoSearch s(shell());
-    recordChanges(s);
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    recordChanges(list);
     long long callsAtClose = -1;
-    QObject::connect(&s.dirHidden, &rt::DirListBox::Change, &s, [&] {
+    QObject::connect(&list, &rt::DirListBox::Change, &s, [&] {
         if (m_changes.size() == 100)
             QTimer::singleShot(0, &s, [&] {
-                s.cancel();
+                s.Cancel();
                 callsAtClose = m_platform->fileSystem.calls.total();
             });
     });
 
-    s.cmdInfoSys_Click();
+    s.Start();
 
     QCOMPARE(m_changes.size(), 100);
     QCOMPARE(m_platform->fileSystem.calls.total(), callsAtClose);
     QVERIFY(m_platform->launched.isEmpty());
     QVERIFY(m_platform->messages.isEmpty());
-    QVERIFY(!s.isSearching());
+    QVERIFY(!s.IsSearching());
     QCOMPARE(m_platform->fileSystem.openNow, 0);
 }
 
@@ -468,12 +483,13 @@ void TestSystemInfoSearch::deepCombKeepsFewDirectoriesOpen()
         level += QStringLiteral("/d");
     }
     makeFile(QStringLiteral("Programmi/e/MSINFO32.EXE"));
-    SystemInfoSearch s(shell());
-    recordChanges(s);
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    recordChanges(list);
 
-    s.cmdInfoSys_Click();
+    s.Start();
 
-    QCOMPARE(s.TargetPath, QStringLiteral("C:\\Programmi\\e\\MSINFO32.EXE"));
+    QCOMPARE(s.Found(), QStringLiteral("C:\\Programmi\\e\\MSINFO32.EXE"));
     QCOMPARE(m_changes.size(), 1 + 2 * depth);
     QVERIFY2(m_platform->fileSystem.openMost <= int(SystemInfoSearch::OpenDirectoryBudget) + 2,
              QByteArray::number(m_platform->fileSystem.openMost).constData());
@@ -486,17 +502,126 @@ void TestSystemInfoSearch::messageAndLaunchBelongToTheWindow()
 {
     QVERIFY(QDir().mkpath(m_drive->filePath(QStringLiteral("Programmi/A"))));
     QWidget window;
-    SystemInfoSearch s(shell(), &window);
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell(), &window);
 
-    s.cmdInfoSys_Click();
+    s.Start();
     QCOMPARE(m_platform->messages, QStringList { QStringLiteral("MSINFO32.EXE  NON TROVATO") });
     QCOMPARE(m_platform->messageOwners, QList<QWidget*> { &window });
 
     makeFile(QStringLiteral("Programmi/A/MSINFO32.EXE"));
-    s.cmdInfoSys_Click();
+    s.Start();
     QCOMPARE(m_platform->launched.size(), 1);
     QCOMPARE(m_platform->launched[0].first, window.winId());
     QCOMPARE(m_platform->messages.size(), 1);
+}
+
+// A directory far wider than a slice, with names equal but for case (kept
+// in the order the system lists them), files among them (names of one file,
+// which cost the file system little to make) and a link: its entries are
+// read and ordered between yields, no slice reads more than its share, and
+// the subdirectories are set in exactly the list's own order.
+void TestSystemInfoSearch::wideDirectoryIsReadInSlicesInTheListsOrder()
+{
+    constexpr int width = 3000;
+    constexpr int files = 30000;
+    const rt::native::Path root = local(QStringLiteral("Programmi"));
+    QVERIFY(makeDirectories(root));
+    char name[32];
+    for (int i = 0; i < width; ++i) {
+        std::snprintf(name, sizeof name, "/%c%05d", "dDx"[i % 3], i / 3);
+        QVERIFY2(::mkdir((root + name).c_str(), 0755) == 0, name);
+    }
+    const rt::native::Path file = local(QStringLiteral("file"));
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    for (int i = 0; i < files; ++i) {
+        std::snprintf(name, sizeof name, "/f%05d", i);
+        QVERIFY2(::link(file.c_str(), (root + name).c_str()) == 0, name);
+    }
+    QVERIFY(::symlink("d00007", (root + "/link").c_str()) == 0);
+
+    // The list's order, read whole as the directory list reads it.
+    QStringList expected;
+    {
+        rt::DirListBox reference;
+        reference.SetPath(QStringLiteral("C:\\Programmi"));
+        for (int i = 0; i < reference.ListCount(); ++i)
+            expected << reference.List(i);
+    }
+    QCOMPARE(expected.size(), width + 1);
+
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    recordChanges(list);
+    const long long readBefore = m_platform->fileSystem.calls.entriesRead;
+    long long readAtLastYield = readBefore;
+    long long mostReadInASlice = 0;
+    int yieldsBeforeFirstSubdirectory = 0;
+    long long rootEntries = 0;
+    m_platform->yielding = [&] {
+        const long long read = m_platform->fileSystem.calls.entriesRead;
+        mostReadInASlice = std::max(mostReadInASlice, read - readAtLastYield);
+        readAtLastYield = read;
+        if (m_changes.size() == 1)
+            ++yieldsBeforeFirstSubdirectory;
+    };
+    // Runs after the recorder: the first subdirectory has just been set.
+    QObject::connect(&list, &rt::DirListBox::Change, &list, [&] {
+        if (m_changes.size() == 2)
+            rootEntries = m_platform->fileSystem.calls.entriesRead - readBefore;
+    });
+
+    s.Start();
+
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_changes.size(), 1 + expected.size());
+    QCOMPARE(m_changes.mid(1), expected);
+    QVERIFY(rootEntries >= width + files + 1);
+    // The root's own yield, then one for every slice of reading and sorting.
+    constexpr auto readCost = static_cast<long long>(SystemInfoSearch::ReadCost);
+    constexpr auto sliceWork = static_cast<long long>(SystemInfoSearch::SliceWork);
+    const long long slices = rootEntries * readCost / sliceWork;
+    QVERIFY2(yieldsBeforeFirstSubdirectory >= 1 + slices,
+             QByteArray::number(yieldsBeforeFirstSubdirectory).constData());
+    QVERIFY2(mostReadInASlice <= 2 * sliceWork / readCost,
+             QByteArray::number(mostReadInASlice).constData());
+    // Whatever the slice: the directory is not read in one go or two.
+    QVERIFY(yieldsBeforeFirstSubdirectory >= 5);
+    QVERIFY(mostReadInASlice * 4 <= rootEntries);
+}
+
+// "MSINFO32.EXE" at the bottom of a chain whose path is longer than the
+// system accepts: a program started by that path does not start, one
+// started through the directory the search holds does. It leaves a mark.
+void TestSystemInfoSearch::programPastTheLongestPathIsStarted()
+{
+    constexpr int depth = 2060;
+    const rt::native::Path root = local(QStringLiteral("Programmi"));
+    QVERIFY(makeDirectories(root));
+    const QString mark = m_drive->filePath(QStringLiteral("started"));
+    const std::string script = "#!/bin/sh\n: > '" + QFile::encodeName(mark).toStdString() + "'\n";
+    QVERIFY(fake::MakeChain(root, "d", depth, "MSINFO32.EXE", script));
+    m_platform->startFoundFiles = true;
+
+    rt::DirListBox list;
+    SystemInfoSearch s(list, shell());
+    s.Start();
+
+    QVERIFY(m_platform->messages.isEmpty());
+    QCOMPARE(m_platform->launchedFiles.size(), std::size_t(1));
+    const rt::native::Path& file = m_platform->launchedFiles.front();
+    QVERIFY(file.size() > 4096);
+    QCOMPARE(s.Found().size(),
+             qsizetype(QStringLiteral("C:\\Programmi").size() + 2 * depth +
+                       QStringLiteral("\\MSINFO32.EXE").size()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
+
+    QVERIFY(QFile::remove(mark));
+    QVERIFY(!rt::native::StartProgram(file));
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(mark));
 }
 
 QTEST_MAIN(TestSystemInfoSearch)

@@ -360,9 +360,9 @@ private Q_SLOTS:
         typeNumber(QStringLiteral("360"));
         w->Cmd_Click(1);
         // Only pasting could bring such text: put it in past the entry box's checks.
-        w->Entry()->AutoFormat = false;
+        w->Entry()->SetAutoGrouping(false);
         w->Text1->SetText(QStringLiteral("12a"));
-        w->Entry()->AutoFormat = true;
+        w->Entry()->SetAutoGrouping(true);
         w->Cmd_Click(1);
         QCOMPARE(entries(w->List1), (QStringList { "2^3", "3^2", "5" }));
         QCOMPARE(w->lbMess->Caption(), QStringLiteral("Numero non valido"));

@@ -100,13 +100,42 @@ std::optional<rt::native::FileId> FileSystem::Identity(rt::native::Directory& di
     return real().Identity(static_cast<Directory&>(dir).inner());
 }
 
-bool FileSystem::ListSubdirectories(rt::native::Directory& dir,
+class FileSystem::Listing final : public rt::native::Listing {
+public:
+    explicit Listing(rt::native::ListingPtr inner)
+        : m_inner(std::move(inner))
+    {
+    }
+    rt::native::Listing& inner() { return *m_inner; }
+
+private:
+    rt::native::ListingPtr m_inner;
+};
+
+rt::native::ListingPtr FileSystem::OpenListing(rt::native::Directory& dir)
+{
+    ++calls.openListing;
+    rt::native::ListingPtr inner = real().OpenListing(Real(dir));
+    if (!inner)
+        return nullptr;
+    return std::make_unique<Listing>(std::move(inner));
+}
+
+std::size_t FileSystem::ReadListing(rt::native::Listing& listing, std::size_t most,
                                     std::vector<rt::native::Subdirectory>& entries)
 {
-    ++calls.listSubdirectories;
-    const bool read = real().ListSubdirectories(static_cast<Directory&>(dir).inner(), entries);
-    calls.entriesListed += static_cast<long long>(entries.size());
+    ++calls.readListing;
+    const std::size_t before = entries.size();
+    const std::size_t read =
+        real().ReadListing(static_cast<Listing&>(listing).inner(), most, entries);
+    calls.entriesRead += static_cast<long long>(read);
+    calls.entriesListed += static_cast<long long>(entries.size() - before);
     return read;
+}
+
+rt::native::Directory& FileSystem::Real(rt::native::Directory& dir)
+{
+    return static_cast<Directory&>(dir).inner();
 }
 
 bool FileSystem::IsNormalFile(const rt::native::Path& path)
@@ -137,9 +166,20 @@ QStringList Platform::LaunchedTargets() const
     return targets;
 }
 
+void Platform::ShellExecuteFile(WId owner, const QString& target, rt::native::Directory& dir,
+                                const std::string& name, const rt::native::Path& file)
+{
+    launched.append({ owner, target });
+    launchedFiles.push_back(file);
+    if (startFoundFiles)
+        rt::SystemPlatform().ShellExecuteFile(owner, target, FileSystem::Real(dir), name, file);
+}
+
 void Platform::DoEvents()
 {
     ++yields;
+    if (yielding)
+        yielding();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -46,7 +46,8 @@ bool clearFiles(int fd, std::vector<std::string>& directories)
 
 }  // namespace
 
-bool MakeChain(const std::string& dir, const std::string& name, int depth, const std::string& file)
+bool MakeChain(const std::string& dir, const std::string& name, int depth, const std::string& file,
+               const std::string& contents)
 {
     int fd = ::open(dir.c_str(), DirFlags);
     if (fd < 0)
@@ -61,8 +62,9 @@ bool MakeChain(const std::string& dir, const std::string& name, int depth, const
     }
     if (ok && !file.empty()) {
         const int f = ::openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0755);
-        ok = f >= 0;
-        if (ok)
+        ok = f >= 0 &&
+            ::write(f, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+        if (f >= 0)
             ::close(f);
     }
     if (fd >= 0)

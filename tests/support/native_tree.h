@@ -9,10 +9,11 @@
 namespace fake {
 
 // `depth` nested directories each called `name` below dir, made relative to
-// the one above so the chain may pass PATH_MAX; `file`, when not empty, is
-// an empty file made at the bottom. True when all of it was made.
+// the one above so the chain may pass PATH_MAX; `file`, when not empty, is a
+// file made at the bottom (mode 0755) holding `contents`. True when all of
+// it was made.
 bool MakeChain(const std::string& dir, const std::string& name, int depth,
-               const std::string& file = {});
+               const std::string& file = {}, const std::string& contents = {});
 
 // Removes dir and everything below it, however deep; links are removed,
 // never followed. True when nothing is left.

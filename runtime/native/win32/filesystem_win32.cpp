@@ -86,6 +86,52 @@ DirectoryPtr openAt(Path path)
     return std::make_unique<Win32Directory>(std::move(path));
 }
 
+// FindFirstFileA gives the first entry with the handle: it waits in `found`
+// until the first read.
+class Win32Listing final : public Listing {
+public:
+    explicit Win32Listing(Path prefix)
+        : m_prefix(std::move(prefix))
+    {
+    }
+    ~Win32Listing() override
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            ::FindClose(m_handle);
+    }
+    Win32Listing(const Win32Listing&) = delete;
+    Win32Listing& operator=(const Win32Listing&) = delete;
+
+    bool open()
+    {
+        m_handle = ::FindFirstFileA((m_prefix + '*').c_str(), &m_found);
+        m_pending = m_handle != INVALID_HANDLE_VALUE;
+        return m_pending;
+    }
+
+    std::size_t read(std::size_t most, std::vector<Subdirectory>& entries)
+    {
+        std::size_t read = 0;
+        for (; read < most && m_pending; ++read) {
+            const std::string name = m_found.cFileName;
+            const DWORD attributes = m_found.dwFileAttributes;
+            m_pending = ::FindNextFileA(m_handle, &m_found) != 0;
+            if (name == "." || name == ".." || (attributes & FILE_ATTRIBUTE_HIDDEN) ||
+                !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                continue;
+            if (const auto id = identityOf(m_prefix + name))
+                entries.push_back({ name, *id });
+        }
+        return read;
+    }
+
+private:
+    Path m_prefix;
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAA m_found {};
+    bool m_pending = false;
+};
+
 class Win32FileSystemImpl final : public FileSystem {
 public:
     DirectoryPtr OpenDirectory(const Path& dir) override { return openAt(dir); }
@@ -104,28 +150,20 @@ public:
         return path ? identityOf(*path) : std::nullopt;
     }
 
-    bool ListSubdirectories(Directory& dir, std::vector<Subdirectory>& entries) override
+    ListingPtr OpenListing(Directory& dir) override
     {
-        entries.clear();
         const Path* path = pathOf(dir);
         if (!path)
-            return false;
-        const Path prefix = withSeparator(*path);
-        WIN32_FIND_DATAA found;
-        const HANDLE h = ::FindFirstFileA((prefix + '*').c_str(), &found);
-        if (h == INVALID_HANDLE_VALUE)
-            return false;
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == ".." || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
-                continue;
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                continue;
-            if (const auto id = identityOf(prefix + name))
-                entries.push_back({ name, *id });
-        } while (::FindNextFileA(h, &found));
-        ::FindClose(h);
-        return true;
+            return nullptr;
+        auto listing = std::make_unique<Win32Listing>(withSeparator(*path));
+        return listing->open() ? std::move(listing) : nullptr;
+    }
+
+    std::size_t ReadListing(Listing& listing, std::size_t most,
+                            std::vector<Subdirectory>& entries) override
+    {
+        auto* win32 = dynamic_cast<Win32Listing*>(&listing);
+        return win32 ? win32->read(most, entries) : 0;
     }
 
     bool IsNormalFile(const Path& path) override { return !FindNormalFile(path).empty(); }

@@ -5,6 +5,7 @@
 
 #include "info/sysinfo/launcher.h"
 #include "info/sysinfo/registry_reader.h"
+#include "runtime/native/program.h"
 #include "runtime/native/registry.h"
 #include "runtime/native/win32/filesystem_win32.h"
 #include "runtime/native/win32/registry_win32.h"
@@ -129,8 +130,12 @@ LaunchResult launch()
     CountingRegistry reg;
     LaunchResult r;
     const kelvaro::SysInfoPlatform platform {
-        [](const std::string& path) { return !rt::native::win32::FindNormalFile(path).empty(); },
-        [&r](const std::string& target) { r.launched.push_back(target); },
+        .fileExists =
+            [](const std::string& path) {
+                return !rt::native::win32::FindNormalFile(path).empty();
+            },
+        .shellLaunch = [&r](const std::string& target) { r.launched.push_back(target); },
+        .isProgram = rt::native::IsProgramFile,
     };
     kelvaro::LaunchSystemInfo(reg, platform, r.failed);
     r.keysOpened = reg.opened;
@@ -236,6 +241,25 @@ int main()
         check(windows && !fs.OpenSubdirectory(*windows, "system32\\drivers"),
               "a name holding a backslash is one name: none such");
         check(windows && !fs.OpenSubdirectory(*windows, ".."), "\"..\" is no name");
+        {
+            // Read three entries at a time: the same subdirectories, in the same order.
+            const rt::native::ListingPtr listing = windows ? fs.OpenListing(*windows) : nullptr;
+            std::vector<rt::native::Subdirectory> pieces;
+            int fullReads = 0;
+            while (listing && fs.ReadListing(*listing, 3, pieces) == 3)
+                ++fullReads;
+            bool same = listing && pieces.size() == subdirectories.size();
+            for (std::size_t i = 0; same && i < pieces.size(); ++i)
+                same = pieces[i].name == subdirectories[i].name &&
+                    pieces[i].id == subdirectories[i].id;
+            check(same && fullReads > 1,
+                  "C:\\windows read three entries at a time: the same subdirectories (" +
+                      std::to_string(pieces.size()) + " in " + std::to_string(fullReads + 1) +
+                      " reads)");
+        }
+        check(rt::native::IsProgramFile("C:\\windows\\system32\\msinfo32.exe"),
+              "msinfo32.exe may be run");
+        check(!rt::native::IsProgramFile("C:\\windows\\system32"), "a directory is no program");
         check(!fs.OpenDirectory("C:\\nowhere"), "a missing directory does not open");
     }
     const std::intptr_t shell = rt::native::win32::ShellOpen(0, "C:\\nowhere\\MSINFO32.EXE");

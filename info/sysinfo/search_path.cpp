@@ -1,11 +1,8 @@
-#include "runtime/native/posix/program_path.h"
+#include "info/sysinfo/search_path.h"
 
 #include <algorithm>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace rt::native::posix {
+namespace kelvaro {
 namespace {
 
 std::vector<std::string> directories(const std::string& searchPath)
@@ -25,16 +22,10 @@ std::vector<std::string> directories(const std::string& searchPath)
     return dirs;
 }
 
-bool isExecutableFile(const std::string& path)
-{
-    struct stat st { };
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::access(path.c_str(), X_OK) == 0;
-}
-
 }  // namespace
 
-std::string FindProgram(const std::vector<std::string>& names, const std::string& searchPath)
+std::string FindProgram(const std::vector<std::string>& names, const std::string& searchPath,
+                        const std::function<bool(const std::string& path)>& isProgram)
 {
     const std::vector<std::string> dirs = directories(searchPath);
     for (const std::string& name : names) {
@@ -42,11 +33,11 @@ std::string FindProgram(const std::vector<std::string>& names, const std::string
             continue;
         for (const std::string& dir : dirs) {
             const std::string path = (dir == "/" ? dir : dir + '/') + name;
-            if (isExecutableFile(path))
+            if (isProgram(path))
                 return path;
         }
     }
     return {};
 }
 
-}  // namespace rt::native::posix
+}  // namespace kelvaro
