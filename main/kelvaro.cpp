@@ -162,7 +162,7 @@ void Kelvaro::Form_Load()
     rt::CentreOnScreen(this);
 
     List1->Clear();
-    Text1->SetText(QString());  // AutoFormat is still off: not regrouped
+    Text1->SetText(QString());  // grouping is still off: not regrouped
     m_entry->SetAutoGrouping(true);
     lbMess->SetCaption(QString());
     m_messIsError = false;
