@@ -16,16 +16,8 @@
 
 namespace kelvaro {
 
-// Whole part of the square root of n.
-std::uint64_t IntegerSqrt(std::uint64_t n);
-
 // Deterministic for every 64-bit value.
 bool IsPrime(std::uint64_t n);
-
-// Strong Lucas probable prime with Selfridge's parameters (D the first of 5,
-// -7, 9, ... with Jacobi symbol -1, P = 1, Q = (1 - D) / 4). Every prime
-// passes; 2 is taken as prime, other even numbers, 0, 1 and squares fail.
-bool IsStrongLucasProbablePrime(std::uint64_t n);
 
 // A 64-bit value has at most 63 prime factors counted with repetition.
 inline constexpr std::size_t kMaxPrimeFactors = 64;
