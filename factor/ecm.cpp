@@ -44,9 +44,10 @@ std::uint64_t EcmFactorWord(std::uint64_t n)
         return kWordPlans[std::min<std::size_t>(sizePlan, start + round)];
     };
     auto never = [](std::uint64_t) { return false; };
+    std::uint64_t sigma = 6;
     const std::uint64_t d = n < LazyMontgomeryWord::kLimit
-        ? EcmFactor<LazyMontgomeryWord>(exact, kWordRounds, planFor, never)
-        : EcmFactor<MontgomeryWord>(exact, kWordRounds, planFor, never);
+        ? EcmFactor<LazyMontgomeryWord>(exact, kWordRounds, planFor, never, sigma)
+        : EcmFactor<MontgomeryWord>(exact, kWordRounds, planFor, never, sigma);
     KELVARO_POSTCONDITION(d == 0 || (d > 1 && d < n && n % d == 0));
     return d;
 }

@@ -41,6 +41,7 @@
 #include "factor/montgomery_word.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace kelvaro {
@@ -135,6 +136,22 @@ template <class Arith> struct EcmCurves {
         }
         return v;
     }
+
+    // [k] q by the Montgomery ladder: [j] q and [j + 1] q, whose difference is q.
+    Points ladder(const Points& q, std::uint32_t k) const
+    {
+        Points low = q, high = twice(q);
+        for (int bit = std::bit_width(k) - 2; bit >= 0; --bit) {
+            if ((k >> bit) & 1) {
+                low = sum(high, low, q);
+                high = twice(high);
+            } else {
+                high = sum(high, low, q);
+                low = twice(low);
+            }
+        }
+        return low;
+    }
 };
 
 // [k] P on every lane: the powers of 2 by doubling, the odd primes by chains.
@@ -154,11 +171,27 @@ typename Curves::Points EcmStage1(const Curves& curves, const typename Curves::P
     return q;
 }
 
+template <class Curves>
+typename Curves::Points EcmStage1(const Curves& curves, const typename Curves::Points& p,
+                                  const EcmWidePlan& plan)
+{
+    typename Curves::Points q = p;
+    for (const EcmWidePlan::Step& step : plan.stage1) {
+        if (step.prime == 2)
+            q = curves.twice(q);
+        else if (step.chain.length != 0)
+            q = curves.multiply(q, step.chain);
+        else
+            q = curves.ladder(q, step.prime);
+    }
+    return q;
+}
+
 // On each lane, the product of X_m Z_j - X_j Z_m over the plan's pairs and
 // the lane's stage 1 Z.
-template <class Curves>
+template <class Curves, class Plan>
 std::array<typename Curves::Residue, kEcmLanes>
-EcmStage2(const Curves& curves, const typename Curves::Points& q, const EcmPlan& plan)
+EcmStage2(const Curves& curves, const typename Curves::Points& q, const Plan& plan)
 {
     using Residue = typename Curves::Residue;
     using Points = typename Curves::Points;
@@ -205,21 +238,21 @@ EcmStage2(const Curves& curves, const typename Curves::Points& q, const EcmPlan&
 }
 
 /* A proper divisor of the odd composite n, or 0 when no curve found one in
-   the given rounds; planFor(round) gives each round's bounds, and stop() is
-   asked before each round.  One gcd serves all the lanes of a round: it is
+   the given rounds; planFor(round) gives each round's bounds, stop(round) is
+   asked before each round, and sigma (from 6) picks the next curves.  One gcd serves all the lanes of a round: it is
    taken of the product of their products, and only when that is not 1 are
    the lanes looked at one by one.  A lane can bring in every prime of n at
    once (its gcd is n); then its stage 1 Z alone may still split n, else it
    is given up.  The curves are set up exactly by `exact`; the stages run on
    Arith, which may take the values as they are.  */
 template <class Arith, class A, class PlanFor, class Stop>
-typename A::Integer EcmFactor(const A& exact, std::uint64_t rounds, PlanFor&& planFor, Stop&& stop)
+typename A::Integer EcmFactor(const A& exact, std::uint64_t rounds, PlanFor&& planFor, Stop&& stop,
+                              std::uint64_t& sigma)
 {
     using Residue = typename A::Residue;
     using Integer = typename A::Integer;
     const Integer& n = exact.modulus();
     const Integer unit = 1;
-    std::uint64_t sigma = 6;
     for (std::uint64_t round = 0; round < rounds; ++round) {
         if (stop(round))
             break;
@@ -237,7 +270,7 @@ typename A::Integer EcmFactor(const A& exact, std::uint64_t rounds, PlanFor&& pl
             curves.c[l] = c;
             start[l] = { u3, v3 };
         }
-        const EcmPlan& plan = planFor(round);
+        const auto& plan = planFor(round);
         const EcmPoints<Residue> q = EcmStage1(curves, start, plan);
         const std::array<Residue, kEcmLanes> product = EcmStage2(curves, q, plan);
         Residue all = product[0];

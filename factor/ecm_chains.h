@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kelvaro {
 
@@ -33,36 +34,52 @@ struct EcmChain {
     int length = 0;
 };
 
-constexpr EcmChain BestChain(std::uint32_t p)
+// The chain that the Euclid walk back from (r, p) gives, or length 0 when r
+// does not lead to (1, 2) within 32 steps.
+constexpr EcmChain ChainFrom(std::uint32_t r, std::uint32_t p)
+{
+    std::uint32_t u = r, v = p, backward = 0;
+    int length = 0;
+    while (!(u == 1 && v == 2) && length < 32 && u != 0 && u < v) {
+        if (v - u < u) {
+            const std::uint32_t previous = v - u;
+            v = u;
+            u = previous;
+        } else if (v - u > u) {
+            backward |= std::uint32_t(1) << length;
+            v -= u;
+        } else {
+            break;  // v = 2u with u > 1: r and p share u
+        }
+        ++length;
+    }
+    EcmChain chain;
+    if (u == 1 && v == 2) {
+        chain.length = length;
+        for (int i = 0; i < length; ++i)
+            if ((backward >> i) & 1)
+                chain.steps |= std::uint32_t(1) << (length - 1 - i);
+    }
+    return chain;
+}
+
+// The shortest chain to p over every r in [first, last].
+constexpr EcmChain BestChain(std::uint32_t p, std::uint32_t first, std::uint32_t last)
 {
     EcmChain best;
-    best.length = 1000;
-    for (std::uint32_t r = 1; r < p; ++r) {
-        std::uint32_t u = r, v = p, backward = 0;
-        int length = 0;
-        while (!(u == 1 && v == 2) && length < 32 && u != 0 && u < v) {
-            if (v - u < u) {
-                const std::uint32_t previous = v - u;
-                v = u;
-                u = previous;
-            } else if (v - u > u) {
-                backward |= std::uint32_t(1) << length;
-                v -= u;
-            } else {
-                break;  // v = 2u with u > 1: r and p share u
-            }
-            ++length;
-        }
-        if (u == 1 && v == 2 && length < best.length) {
-            best.length = length;
-            best.steps = 0;
-            for (int i = 0; i < length; ++i)
-                if ((backward >> i) & 1)
-                    best.steps |= std::uint32_t(1) << (length - 1 - i);
-        }
+    for (std::uint32_t r = first; r <= last && r < p; ++r) {
+        const EcmChain chain = ChainFrom(r, p);
+        if (chain.length != 0 && (best.length == 0 || chain.length < best.length))
+            best = chain;
     }
     return best;
 }
+
+constexpr EcmChain BestChain(std::uint32_t p) { return BestChain(p, 1, p - 1); }
+
+// For large p only the r near p / golden ratio are tried; length 0 when none
+// of them fits (the caller then uses the ladder).
+EcmChain ChainNear(std::uint32_t p);
 
 inline constexpr std::uint32_t kMaxStage1Bound = 256;
 
@@ -107,5 +124,21 @@ constexpr EcmPlan MakeEcmPlan(std::uint32_t b1, std::uint32_t b2)
         }
     return plan;
 }
+
+/* A plan for factors past a word's reach, built when first needed: the primes
+   up to B1 with their powers, each with its chain, and the stage 2 pairs up to
+   B2 from a sieve.  */
+struct EcmWidePlan {
+    struct Step {
+        std::uint32_t prime;
+        EcmChain chain;  // length 0: by the ladder
+    };
+    std::uint32_t b1 = 0;
+    std::uint32_t giants = 0;
+    std::vector<Step> stage1;  // 2 stands for one doubling
+    std::vector<std::uint8_t> pairs;
+};
+
+EcmWidePlan MakeEcmWidePlan(std::uint32_t b1, std::uint32_t b2);
 
 }  // namespace kelvaro

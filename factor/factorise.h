@@ -1,6 +1,7 @@
 #pragma once
 
-// Exact factorisation of 64-bit whole numbers.
+// Exact factorisation of whole numbers: 64-bit ones on the fast path below,
+// wider ones (Natural) on two words or GMP.
 //
 // Factorise() produces the same calls, in the same order, as plain trial
 // division by 2, 3, 5, 7, 9, 11, 13, 17, ... up to the square root of what
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kelvaro {
 
@@ -39,5 +41,28 @@ template <class F> void Factorise(std::uint64_t n, F&& addFactor)
 
 // The prime factors of n with their exponents, primes in increasing order.
 Factorisation Factorise(std::uint64_t n);
+
+// What a long search is doing, for a progress line.
+enum class FactorMethod { Rho, EllipticCurves, QuadraticSieve };
+
+/* Told now and then how a search for a factor goes, and asked whether to go
+   on; called from the thread that factorises.  */
+class FactorProgress {
+public:
+    virtual ~FactorProgress();
+    // work: curves tried so far with the elliptic curves, else 0.
+    virtual void Report(FactorMethod method, std::uint64_t work) = 0;
+    virtual bool Cancelled() = 0;
+};
+
+// Whether this build factorises n: every n with GMP, below 2^128 without.
+bool CanFactorise(const Natural& n);
+
+// The same for a number of any width that CanFactorise; 2^64 and beyond take
+// as long as their second-largest prime factor makes them.
+Factorisation Factorise(const Natural& n);
+
+// Nothing when progress cancelled the search (progress may be null).
+std::optional<Factorisation> Factorise(const Natural& n, FactorProgress* progress);
 
 }  // namespace kelvaro

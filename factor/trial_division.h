@@ -13,6 +13,7 @@
    A value with no prime factor up to the bound is prime (or 1) when it is
    below the square of the first prime past the bound.  */
 
+#include "factor/double_word.h"
 #include "factor/montgomery_word.h"
 
 #include <algorithm>
@@ -104,6 +105,47 @@ template <class Found> bool DivideSmallPrimes(std::uint64_t& remaining, Found&& 
         }
     }
     return end == kTrialDivisors.size();
+}
+
+/* The same test on two words: with i the inverse of d modulo 2^128, d divides
+   n < 2^128 iff n i mod 2^128 <= floor((2^128 - 1) / d).  */
+struct TrialDivisorDouble {
+    std::uint32_t divisor;
+    DoubleWord inverse;
+    DoubleWord maxQuotient;
+};
+
+inline constexpr auto kTrialDivisorsDouble = [] {
+    std::array<TrialDivisorDouble, kTrialDivisors.size()> table {};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::uint64_t d = kTrialDivisors[i].divisor;
+        const std::uint64_t high = ~std::uint64_t(0) / d;
+        std::uint64_t rest = 0;
+        const std::uint64_t low =
+            portable::DivWide(~std::uint64_t(0) % d, ~std::uint64_t(0), d, rest);
+        table[i] = { kTrialDivisors[i].divisor, InverseDoubleWord(d), DoubleWord(high, low) };
+    }
+    return table;
+}();
+
+/* Divides the odd primes up to the bound out of the odd remaining < 2^128,
+   calling found(p) for each, until what remains fits a word (the word
+   routine goes on from there) or every divisor was tried; returns how many
+   divisors were tried.  */
+template <class Found> std::size_t DivideSmallPrimes(DoubleWord& remaining, Found&& found)
+{
+    KELVARO_PRECONDITION(remaining.lo % 2 == 1);
+    std::size_t i = 0;
+    for (; i < kTrialDivisorsDouble.size() && remaining.hi != 0; ++i) {
+        const TrialDivisorDouble& candidate = kTrialDivisorsDouble[i];
+        DoubleWord quotient = MulLow(remaining, candidate.inverse);
+        while (quotient <= candidate.maxQuotient) {
+            found(candidate.divisor);
+            remaining = quotient;
+            quotient = MulLow(remaining, candidate.inverse);
+        }
+    }
+    return i;
 }
 
 }  // namespace kelvaro
