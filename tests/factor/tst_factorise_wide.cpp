@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -134,6 +136,50 @@ TEST(Wide, ProductsOfTwoPrimesUpTo64Bits)
                                        : Strings { std::to_string(q), std::to_string(p) };
         EXPECT_EQ(expanded(kelvaro::Factorise(fromDecimal(n.get_str()))), expected) << n.get_str();
     }
+}
+
+// The observer hears rho, then the curves with a growing count, and stops
+// the search when it asks to; a search it lets run comes out whole.
+class Recorder : public kelvaro::FactorProgress {
+public:
+    explicit Recorder(std::size_t cancelAfter)
+        : m_cancelAfter(cancelAfter)
+    {
+    }
+    void Report(kelvaro::FactorMethod method, std::uint64_t work) override
+    {
+        m_reports.push_back({ method, work });
+    }
+    bool Cancelled() override { return m_reports.size() >= m_cancelAfter; }
+
+    std::vector<std::pair<kelvaro::FactorMethod, std::uint64_t>> m_reports;
+
+private:
+    std::size_t m_cancelAfter;
+};
+
+TEST(Wide, ProgressIsReportedAndCancelStops)
+{
+    // Two primes of 60 bits: several rounds of curves.
+    const kelvaro::Natural n = fromDecimal("1329227995784915803728516783869522947");
+    const Strings primes = { "1152921504606846883", "1152921504606847009" };
+    Recorder patient(~std::size_t(0));
+    const std::optional<kelvaro::Factorisation> whole = kelvaro::Factorise(n, &patient);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(expanded(*whole), primes);
+    ASSERT_FALSE(patient.m_reports.empty());
+    EXPECT_EQ(patient.m_reports.front().first, kelvaro::FactorMethod::Rho);
+    std::vector<std::uint64_t> curves;
+    for (const auto& [method, work] : patient.m_reports)
+        if (method == kelvaro::FactorMethod::EllipticCurves)
+            curves.push_back(work);
+    ASSERT_GE(curves.size(), 2u);
+    for (std::size_t i = 1; i < curves.size(); ++i)
+        EXPECT_GT(curves[i], curves[i - 1]);
+
+    Recorder impatient(2);
+    EXPECT_FALSE(kelvaro::Factorise(n, &impatient).has_value());
+    EXPECT_EQ(impatient.m_reports.size(), 2u);
 }
 
 // The two-word Montgomery product, sum, difference and half against GMP's,
