@@ -250,6 +250,41 @@ bool Gatherer::addGmp(GmpInteger n)
 }
 #endif
 
+// Whether a prime of any width passes Baillie-PSW on the narrowest arithmetic.
+[[maybe_unused]] bool isProbablePrime(const Natural& p)
+{
+    if (p.FitsWord())
+        return IsPrime(p.LowWord());
+    if (p.LimbCount() == 2)
+        return BailliePsw(MontgomeryDouble(toDouble(p)));
+#if defined(KELVARO_GMP)
+    return BailliePsw(ModularGmp(GmpInteger::FromNatural(p)));
+#else
+    return false;
+#endif
+}
+
+// Whether f is n's factorisation: primes in increasing order whose product
+// (checked where GMP can form it) is n.
+[[maybe_unused]] bool isFactorisationOf(const Factorisation& f, const Natural& n)
+{
+    for (std::size_t i = 0; i < f.size(); ++i)
+        if (f[i].exponent == 0 || !isProbablePrime(f[i].prime) ||
+            (i > 0 && !(f[i - 1].prime < f[i].prime)))
+            return false;
+#if defined(KELVARO_GMP)
+    mpz_class product = 1;
+    for (const PrimePower& power : f) {
+        mpz_class p = GmpInteger::FromNatural(power.prime).value(), q;
+        mpz_pow_ui(q.get_mpz_t(), p.get_mpz_t(), power.exponent);
+        product *= q;
+    }
+    return product == GmpInteger::FromNatural(n).value();
+#else
+    return n.LimbCount() > 0;
+#endif
+}
+
 }  // namespace
 
 const EcmWidePlan& EcmLevelPlan(std::size_t level)
@@ -284,7 +319,7 @@ std::optional<Factorisation> Factorise(const Natural& n, FactorProgress* progres
     if (!complete)
         return std::nullopt;
     Factorisation result = gatherer.take();
-    KELVARO_POSTCONDITION(!result.empty());
+    KELVARO_POSTCONDITION(isFactorisationOf(result, n));
     return result;
 }
 
