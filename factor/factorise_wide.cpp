@@ -152,7 +152,8 @@ struct DoubleOps {
     }
     bool isPrime(const DoubleWord& v) const { return BailliePsw(MontgomeryDouble(v)); }
     void prime(const DoubleWord& v) { out.addPrime(toNatural(v)); }
-    // Squares only: a higher power of a prime above the trial bound is past 2^128.
+    // Squares, which the curves would not split; rho and the curves find p in
+    // a higher power p^k (the walk meets modulo p long before modulo p^2).
     std::pair<DoubleWord, std::uint32_t> perfectPower(const DoubleWord& v) const
     {
         return IsSquare(v) ? std::pair { IntegerSqrt(v), 2u } : std::pair { v, 1u };
