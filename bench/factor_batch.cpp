@@ -1,13 +1,12 @@
-// Reads whole numbers separated by white space and prints "<n>: <line>",
-// where line is what MEMORIZZA would copy: the factor list's entries joined by
-// "*".  After bench/to_lines.awk, GNU factor's output reads the same.  It is
-// the command line's own reading and writing, in a process of its own.
+// The command line's reading, factorising and writing in a process of its
+// own, linked statically, for timing against GNU factor: numbers of any size
+// from standard input, the command line's options.  Its default line is what
+// MEMORIZZA would copy ("360: 2^3*3^2*5"); --format=expanded gives GNU
+// factor's own line.
 #include "cli/command_line.h"
 
 int main(int argc, char* argv[])
 {
-    (void)argc;
-    char* alone[] = { argv[0], nullptr };
     kelvaro::CommandStreams streams;
-    return kelvaro::RunCommandLine(1, alone, streams).status;
+    return kelvaro::RunCommandLine(argc, argv, streams).status;
 }

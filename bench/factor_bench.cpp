@@ -33,6 +33,17 @@ void entries(benchmark::State& state, std::uint64_t n)
     }
 }
 
+// A number past 2^64 given by its two limbs, low first.
+void factoriseWide(benchmark::State& state, std::uint64_t low, std::uint64_t high)
+{
+    const std::uint64_t limbs[2] = { low, high };
+    const kelvaro::Natural n = kelvaro::Natural::FromLimbs(limbs, 2);
+    for (auto _ : state) {
+        kelvaro::Factorisation f = kelvaro::Factorise(n);
+        benchmark::DoNotOptimize(f);
+    }
+}
+
 void isPrime(benchmark::State& state, std::uint64_t n)
 {
     for (auto _ : state)
@@ -127,3 +138,14 @@ BENCHMARK_CAPTURE(factorise, prime64_18446744073709551557, 18446744073709551557u
 BENCHMARK_CAPTURE(entries, line_9999999999999999, 9999999999999999ull);
 BENCHMARK_CAPTURE(isPrime, prime16, 9999999999999937ull);
 BENCHMARK_CAPTURE(isPrime, composite16, 9999999999999939ull);
+
+// Past 2^64, on two words.
+BENCHMARK_CAPTURE(factoriseWide, wide_2p64p1, 1ull, 1ull)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(factoriseWide, wide_prime_2p127m1, ~0ull, ~0ull >> 1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(factoriseWide, wide_carmichael_1462477x2924953x4387429, 0x047556457eeaa179ull,
+                  1ull)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(factoriseWide, wide_18446744073709551533x18446744073709551557, 0x1321ull,
+                  0xffffffffffffff72ull)
+    ->Unit(benchmark::kMillisecond);

@@ -3,12 +3,14 @@
 #include "cli/messages.h"
 #include "cli/numberreader.h"
 #include "cli/output.h"
+#include "cli/progress.h"
 
 #include <getopt.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,11 +107,23 @@ public:
         , m_errFd(errFd)
         , m_lines(form)
     {
+        if (isatty(errFd) == 1)
+            m_progress.emplace(errFd, [this] { m_out.Flush(); });
     }
 
     void Number(const Natural& n, std::string_view digits) override
     {
-        m_lines.Append(m_out.Buffer(), n, digits);
+        if (m_progress && !n.FitsWord()) {
+            // The line is made apart, so a flush for the progress line
+            // writes whole lines only.
+            m_line.clear();
+            m_progress->Begin(digits.empty() ? n.ToDecimal().size() : digits.size());
+            m_lines.Append(m_line, n, digits, &*m_progress);
+            m_progress->End();
+            m_out.Buffer() += m_line;
+        } else {
+            m_lines.Append(m_out.Buffer(), n, digits);
+        }
         m_out.Commit();
     }
 
@@ -136,6 +150,8 @@ private:
     Output& m_out;
     int m_errFd;
     FactorLines m_lines;
+    std::optional<TerminalProgress> m_progress;  // when standard error is a terminal
+    std::string m_line;
     bool m_allValid = true;
 };
 

@@ -14,13 +14,21 @@ FactorLines::FactorLines(LineForm form)
 
 FactorLines::~FactorLines() = default;
 
-void FactorLines::Append(std::string& out, const Natural& n, std::string_view digits)
+void FactorLines::Append(std::string& out, const Natural& n, std::string_view digits,
+                         FactorProgress* progress)
 {
     if (digits.empty())
         n.AppendDecimal(out);
     else
         out += digits;
     out += ':';
+
+    if (!n.FitsWord()) {
+        // Never cancelled: Ctrl+C ends the process by its default action.
+        m_factors = *Factorise(n, progress);
+        appendFactors(out);
+        return;
+    }
 
     const std::uint64_t value = n.LowWord();
     std::uint64_t primes[kMaxPrimeFactors];
@@ -40,6 +48,11 @@ void FactorLines::Append(std::string& out, const Natural& n, std::string_view di
         else
             m_factors.push_back(PrimePower { primes[i], 1 });
     }
+    appendFactors(out);
+}
+
+void FactorLines::appendFactors(std::string& out) const
+{
     if (!m_factors.empty()) {
         out += ' ';
         if (m_form == LineForm::Expanded)

@@ -19,6 +19,7 @@ enum class LineForm {
     Expanded,   // "360: 2 2 2 3 3 5", GNU factor's own line
 };
 
+class FactorProgress;
 class SmallFactorTable;
 
 // Writes lines one after another; the factorisation's storage is kept from
@@ -33,13 +34,17 @@ public:
 
     // Appends the line and its line end.  0 and 1 have no factors: "0:",
     // "1:".  n must be WithinEngineRange(); digits, when not empty, are its
-    // canonical decimal digits, which the line then copies.
-    void Append(std::string& out, const Natural& n, std::string_view digits = {});
+    // canonical decimal digits, which the line then copies.  progress, when
+    // given, hears how a long search past 2^64 goes.
+    void Append(std::string& out, const Natural& n, std::string_view digits = {},
+                FactorProgress* progress = nullptr);
 
     // How many numbers below the table's bound come before it is built.
     static constexpr std::size_t kTableAfter = 20000;
 
 private:
+    void appendFactors(std::string& out) const;
+
     LineForm m_form;
     Factorisation m_factors;
     std::size_t m_smallSeen = 0;

@@ -214,4 +214,18 @@ std::string WindowNotStartedMessage(std::string_view program, int error)
         format(tr("cannot start the window, %s: %s"), path.c_str(), std::strerror(error)));
 }
 
+std::string ProgressMessage(FactorMethod method, std::uint64_t work, std::size_t digits)
+{
+    switch (method) {
+    case FactorMethod::Rho:
+        return format(tr("factoring a number of %zu digits: Pollard's rho"), digits);
+    case FactorMethod::EllipticCurves:
+        return format(tr("factoring a number of %zu digits: elliptic curves, %llu so far"), digits,
+                      static_cast<unsigned long long>(work));
+    case FactorMethod::QuadraticSieve:
+        return format(tr("factoring a number of %zu digits: quadratic sieve"), digits);
+    }
+    return {};
+}
+
 }  // namespace kelvaro

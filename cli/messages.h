@@ -6,7 +6,10 @@
 // whole, program name and line end included.
 
 #include "cli/numberreader.h"
+#include "factor/factorise.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +37,9 @@ std::string OptionTakesNoArgumentMessage(std::string_view option);
 std::string OptionNeedsArgumentMessage(std::string_view option);
 std::string InvalidFormatMessage(std::string_view form, bool ambiguous);
 std::string ExtraOperandMessage(std::string_view operand);
+
+// The progress line of a long search, without line end.
+std::string ProgressMessage(FactorMethod method, std::uint64_t work, std::size_t digits);
 
 // The window cannot open: no display, or one that does not answer.
 std::string NoDisplayMessage();

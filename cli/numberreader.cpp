@@ -1,5 +1,7 @@
 #include "cli/numberreader.h"
 
+#include "factor/factorise.h"
+
 #include "factor/widemul.h"
 
 #include <algorithm>
@@ -55,9 +57,14 @@ TokenVerdict judgeWide(std::string_view digits, Natural& value)
 
 }  // namespace
 
-bool WithinEngineRange(const Natural& n) { return n.FitsWord(); }
+bool WithinEngineRange(const Natural& n) { return CanFactorise(n); }
 
-std::string EngineMaximumText() { return Natural(kMax64).ToDecimal(); }
+// Only a build without GMP has a largest number: 2^128 - 1.
+std::string EngineMaximumText()
+{
+    const std::uint64_t ones[2] = { ~std::uint64_t(0), ~std::uint64_t(0) };
+    return Natural::FromLimbs(ones, 2).ToDecimal();
+}
 
 /* Nineteen digits at a time, the most a 64-bit word holds for certain:
    limbs = limbs * 10^k + chunk, one multiply-add pass over the limbs per

@@ -1,6 +1,7 @@
 #pragma once
 
-// Exact factorisation of 64-bit whole numbers.
+// Exact factorisation of whole numbers: 64-bit ones on the fast path below,
+// wider ones (Natural) on two words or GMP.
 //
 // Factorise() produces the same calls, in the same order, as plain trial
 // division by 2, 3, 5, 7, 9, 11, 13, 17, ... up to the square root of what
@@ -13,19 +14,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kelvaro {
 
-// Whole part of the square root of n.
-std::uint64_t IntegerSqrt(std::uint64_t n);
-
 // Deterministic for every 64-bit value.
 bool IsPrime(std::uint64_t n);
-
-// Strong Lucas probable prime with Selfridge's parameters (D the first of 5,
-// -7, 9, ... with Jacobi symbol -1, P = 1, Q = (1 - D) / 4). Every prime
-// passes; 2 is taken as prime, other even numbers, 0, 1 and squares fail.
-bool IsStrongLucasProbablePrime(std::uint64_t n);
 
 // A 64-bit value has at most 63 prime factors counted with repetition.
 inline constexpr std::size_t kMaxPrimeFactors = 64;
@@ -47,5 +41,28 @@ template <class F> void Factorise(std::uint64_t n, F&& addFactor)
 
 // The prime factors of n with their exponents, primes in increasing order.
 Factorisation Factorise(std::uint64_t n);
+
+// What a long search is doing, for a progress line.
+enum class FactorMethod { Rho, EllipticCurves, QuadraticSieve };
+
+/* Told now and then how a search for a factor goes, and asked whether to go
+   on; called from the thread that factorises.  */
+class FactorProgress {
+public:
+    virtual ~FactorProgress();
+    // work: curves tried so far with the elliptic curves, else 0.
+    virtual void Report(FactorMethod method, std::uint64_t work) = 0;
+    virtual bool Cancelled() = 0;
+};
+
+// Whether this build factorises n: every n with GMP, below 2^128 without.
+bool CanFactorise(const Natural& n);
+
+// The same for a number of any width that CanFactorise; 2^64 and beyond take
+// as long as their second-largest prime factor makes them.
+Factorisation Factorise(const Natural& n);
+
+// Nothing when progress cancelled the search (progress may be null).
+std::optional<Factorisation> Factorise(const Natural& n, FactorProgress* progress);
 
 }  // namespace kelvaro

@@ -46,9 +46,7 @@ check "a word does not switch to standard input" 1 '' "kelvaro: 'x' is not a val
     '5\n' -- x
 check "refused token, the rest still done" 1 '5: 5\n7: 7\n' \
     "kelvaro: '12a4' is not a valid whole number\n" "" -- 5 12a4 7
-check "past 2^64" 1 '' \
-    "kelvaro: '18446744073709551616' is too large: the largest number is 18446744073709551615\n" \
-    "" -- 18446744073709551616
+check "past 2^64" 0 '18446744073709551616: 2^64\n' '' "" -- 18446744073709551616
 check "unknown option" 1 '' "kelvaro: unrecognized option '--frobnicate'\n$try" "" -- --frobnicate 360
 check "withdrawn -v" 1 '' "kelvaro: invalid option -- 'v'\n$try" "" -- -v
 check "unknown form" 1 '' "kelvaro: invalid argument 'x' for '--format'\nValid arguments are:\n  - 'kelvaro'\n  - 'exponents'\n  - 'expanded'\n$try" "" -- --format=x

@@ -96,6 +96,17 @@ TEST(RunCommandLine, LinesInEachForm)
         { { "-h" }, "12", "12: 2^2 3\n" },
         { { "2", "-", "4" }, "3\n", "2: 2\n3: 3\n4: 2^2\n" },
         { { "7" }, "5\n", "7: 7\n" },  // operands given: standard input is not read
+        // Past a word, in every form.
+        { { "18446744073709551616", "170141183460469225450570946617781744489" },
+          "",
+          "18446744073709551616: 2^64\n"
+          "170141183460469225450570946617781744489: 9223372036854775421*18446744073709551709\n" },
+        { { "-h", "340282366920938463463374607431768211457" },
+          "",
+          "340282366920938463463374607431768211457: 59649589127497217 5704689200685129054721\n" },
+        { { "--format=expanded" },
+          "18446744073709551617\n",
+          "18446744073709551617: 274177 67280421310721\n" },
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args, c.input);
@@ -127,12 +138,6 @@ TEST(RunCommandLine, RefusalsAndUsageErrors)
           "5\n",
           "",
           "kelvaro: 'x' is not a valid whole number\n" },
-        { "past 2^64",
-          { "18446744073709551616" },
-          "",
-          "",
-          "kelvaro: '18446744073709551616' is too large: the largest number is "
-          "18446744073709551615\n" },
         { "too many digits",
           { std::string(10001, '1') },
           "",

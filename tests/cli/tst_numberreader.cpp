@@ -78,10 +78,6 @@ TEST(ParseNumberToken, DigitsWithOptionalPlusAndSpaceAround)
         { "00", TokenVerdict::Number, 0 },
         { std::string(30000, '0') + "18446744073709551615", TokenVerdict::Number, kMax64 },
         { "18446744073709551614", TokenVerdict::Number, kMax64 - 1 },
-        { "18446744073709551616", TokenVerdict::OutOfRange, 0 },  // 2^64
-        { "18446744073709551620", TokenVerdict::OutOfRange, 0 },  // the last digit overflows
-        { "99999999999999999999", TokenVerdict::OutOfRange, 0 },
-        { std::string(kelvaro::kMaxDigits, '9'), TokenVerdict::OutOfRange, 0 },
         { std::string(kelvaro::kMaxDigits + 1, '9'), TokenVerdict::TooManyDigits, 0 },
         { "-5", TokenVerdict::NotANumber, 0 },
         { "12a4", TokenVerdict::NotANumber, 0 },
@@ -108,6 +104,27 @@ TEST(ParseNumberToken, DigitsWithOptionalPlusAndSpaceAround)
     }
 }
 
+// Past a word the value is read whole, up to kMaxDigits digits.
+TEST(ParseNumberToken, PastAWord)
+{
+    struct Case {
+        std::string token;
+        std::string decimal;
+    };
+    const Case cases[] = {
+        { "18446744073709551616", "18446744073709551616" },  // 2^64
+        { "18446744073709551620", "18446744073709551620" },  // the last digit overflows a word
+        { "+0099999999999999999999", "99999999999999999999" },
+        { std::string(kelvaro::kMaxDigits, '9'), std::string(kelvaro::kMaxDigits, '9') },
+    };
+    for (const Case& c : cases) {
+        Natural value(12345);
+        ASSERT_EQ(verdictName(kelvaro::ParseNumberToken(c.token, value)), "number")
+            << c.token.substr(0, 40);
+        EXPECT_EQ(value.ToDecimal(), c.decimal);
+    }
+}
+
 TEST(NaturalFromDigits, LimbsOfKnownValues)
 {
     struct Case {
@@ -131,12 +148,20 @@ TEST(NaturalFromDigits, LimbsOfKnownValues)
     EXPECT_EQ(kelvaro::NaturalFromDigits(wide).ToDecimal(), wide);
 }
 
-TEST(WithinEngineRange, WordsOnly)
+TEST(WithinEngineRange, EveryWidthWithGmpTwoWordsWithout)
 {
     EXPECT_TRUE(kelvaro::WithinEngineRange(Natural(0)));
     EXPECT_TRUE(kelvaro::WithinEngineRange(Natural(kMax64)));
-    EXPECT_FALSE(kelvaro::WithinEngineRange(kelvaro::NaturalFromDigits("18446744073709551616")));
-    EXPECT_EQ(kelvaro::EngineMaximumText(), "18446744073709551615");
+    EXPECT_TRUE(kelvaro::WithinEngineRange(kelvaro::NaturalFromDigits("18446744073709551616")));
+    const Natural past128 = kelvaro::NaturalFromDigits("340282366920938463463374607431768211456");
+#if defined(KELVARO_GMP)
+    EXPECT_TRUE(kelvaro::WithinEngineRange(past128));
+    EXPECT_TRUE(kelvaro::WithinEngineRange(
+        kelvaro::NaturalFromDigits(std::string(kelvaro::kMaxDigits, '9'))));
+#else
+    EXPECT_FALSE(kelvaro::WithinEngineRange(past128));
+#endif
+    EXPECT_EQ(kelvaro::EngineMaximumText(), "340282366920938463463374607431768211455");
 }
 
 // --- NumberStream ------------------------------------------------------------
@@ -165,12 +190,11 @@ const std::string kMixedInput =
     "3 18446744073709551615 "s +
     std::string(kelvaro::kMaxDigits + 1, '7') +
     " 0000000000000000000000002 +0012x +018446744073709551616 " + std::string(100, '0') + "x 00+1";
-const std::string kMixedLog =
-    "360\n360\n1\n0\n!not a number:12a4\n!out of range:18446744073709551616\n97\n"
-    "!not a number:-5\n!not a number:+\n!not a number:2\0"
-    "3\n18446744073709551615\n!too many digits:"s +
+const std::string kMixedLog = "360\n360\n1\n0\n!not a number:12a4\n18446744073709551616\n97\n"
+                              "!not a number:-5\n!not a number:+\n!not a number:2\0"
+                              "3\n18446744073709551615\n!too many digits:"s +
     std::string(kelvaro::kShownTokenBytes + 3, '7') +
-    "+\n2\n!not a number:+0012x\n!out of range:+018446744073709551616\n!not a number:" +
+    "+\n2\n!not a number:+0012x\n18446744073709551616\n!not a number:" +
     std::string(kelvaro::kShownTokenBytes + 3, '0') + "+\n!not a number:00+1\n";
 
 TEST(NumberStream, SameAnswersWhereverTheInputIsCut)
@@ -182,9 +206,10 @@ TEST(NumberStream, SameAnswersWhereverTheInputIsCut)
             stream.Feed(kMixedInput.data() + at, std::min(piece, kMixedInput.size() - at));
         stream.Finish();
         ASSERT_EQ(sink.log, kMixedLog) << "pieces of " << piece;
-        // Whole in one block, a word's digits come along with it.
+        // Whole in one block, a word's digits come along with it; the two
+        // numbers past a word are written from their value.
         if (piece >= kMixedInput.size()) {
-            EXPECT_EQ(sink.withoutDigits, 0);
+            EXPECT_EQ(sink.withoutDigits, 2);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "factor/factorise.h"
+#include "factor/montgomery_word.h"
 #include "factor/notation.h"
+#include "factor/primality.h"
 #include "tests/factor/reference_factors.h"
 
 #include <gtest/gtest.h>

@@ -84,6 +84,26 @@ int main()
     check(kelvaro::ProductLine(kelvaro::Factorise(9223372036854775808ull)) == "2^63",
           "summary: 2^63");
 
+    // Past 2^64 on two words (this build has no GMP): the clipboard line of
+    // numbers given by their limbs, low first.
+    struct Wide {
+        std::uint64_t lo, hi;
+        const char* line;
+    };
+    const Wide wide[] = {
+        { 1, 1, "274177*67280421310721" },  // 2^64 + 1
+        { 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFFu,
+          "3^2*5*7*13*17*97*193*241*257*673*65537*22253377" },  // 2^96 - 1
+        { 0x1321u, 0xffffffffffffff72u, "18446744073709551533*18446744073709551557" },
+        { 0x047556457eeaa179u, 1, "1462477*2924953*4387429" },  // Carmichael, strong to base 2
+    };
+    for (const Wide& w : wide) {
+        const std::uint64_t limbs[2] = { w.lo, w.hi };
+        const std::string line =
+            kelvaro::ProductLine(kelvaro::Factorise(kelvaro::Natural::FromLimbs(limbs, 2)));
+        check(line == w.line, std::string("summary: ") + w.line + " past 2^64 gives " + line);
+    }
+
     std::printf(failures == 0 ? "ALL PASSED\n" : "%d FAILED\n", failures);
     return failures;
 }

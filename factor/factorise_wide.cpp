@@ -1,0 +1,335 @@
+/* The driver past one word: the same ideas as for a word, each on the
+   narrowest arithmetic that holds the value.
+
+   The twos come out by counting zero bits, the odd primes up to the trial
+   bound by division (two words: by the inverse test, as on a word), and every
+   value that fits a narrower arithmetic is handed down to it: a word to the
+   word driver, two words to MontgomeryDouble, wider ones stay on GMP.  A
+   value is then prime (Baillie-PSW), a perfect power (split by its root), or
+   split by a proper divisor from rho's first rounds, the curves with bounds
+   growing with the size of the factor sought, or, for a balanced composite
+   that a few rounds of curves left whole, the quadratic sieve.  Each divisor
+   and its cofactor are settled the same way, so what comes out is prime; the
+   primes are gathered into one factorisation.  */
+
+#include "factor/factorise.h"
+#if defined(KELVARO_GMP)
+#include "factor/siqs.h"
+#endif
+
+#include "factor/contract.h"
+#include "factor/double_word.h"
+#include "factor/ecm.h"
+#include "factor/montgomery_double.h"
+#include "factor/primality.h"
+#include "factor/rho.h"
+#include "factor/trial_division.h"
+#include "factor/wide_search.h"
+
+#if defined(KELVARO_GMP)
+#include "factor/modular_gmp.h"
+#endif
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kelvaro {
+
+FactorProgress::~FactorProgress() = default;
+
+namespace {
+
+DoubleWord toDouble(const Natural& n)
+{
+    return { n.LimbCount() > 1 ? n.Limbs()[1] : 0, n.LowWord() };
+}
+
+Natural toNatural(const DoubleWord& x)
+{
+    const std::uint64_t limbs[2] = { x.lo, x.hi };
+    return Natural::FromLimbs(limbs, 2);
+}
+
+// The primes found so far; false once the search was cancelled.
+class Gatherer {
+public:
+    explicit Gatherer(FactorProgress* progress)
+        : m_progress(progress)
+    {
+    }
+
+    void addPrime(const Natural& p, std::uint32_t times = 1) { MultiplyIn(m_result, p, times); }
+
+    void addWord(std::uint64_t n)
+    {
+        std::uint64_t primes[kMaxPrimeFactors];
+        const std::size_t count = PrimeFactors(n, primes);
+        for (std::size_t i = 0; i < count; ++i)
+            addPrime(primes[i]);
+    }
+
+    bool addDouble(DoubleWord n);
+#if defined(KELVARO_GMP)
+    bool addGmp(GmpInteger n);
+#endif
+
+    FactorProgress* progress() const { return m_progress; }
+    void cancel() { m_cancelled = true; }
+    bool cancelled() const { return m_cancelled; }
+    Factorisation take() { return std::move(m_result); }
+
+private:
+    FactorProgress* m_progress;
+    Factorisation m_result;
+    bool m_cancelled = false;
+};
+
+/* Where a balanced composite the first rounds of curves left whole goes: the
+   self-initialising quadratic sieve (factor/siqs.h), whose time depends on
+   the size of n alone.  It needs GMP; without it the curves go on alone.  */
+std::optional<Natural> quadraticSieveFor(const Natural& n)
+{
+#if defined(KELVARO_GMP)
+    return QuadraticSieveFactor(n);
+#else
+    static_cast<void>(n);
+    return std::nullopt;
+#endif
+}
+
+template <std::size_t Level> const EcmWidePlan& levelPlan()
+{
+    static const EcmWidePlan plan = MakeEcmWidePlan(kEcmLevels[Level].b1, kEcmLevels[Level].b2);
+    return plan;
+}
+
+template <std::size_t... Levels> constexpr auto levelPlans(std::index_sequence<Levels...>)
+{
+    return std::array<const EcmWidePlan& (*)(), sizeof...(Levels)> { &levelPlan<Levels>... };
+}
+
+/* The splitting loop, one per arithmetic: Ops says whether a value belongs to
+   a narrower arithmetic (and hands it there), tests primality, finds a perfect
+   power's root, finds a proper divisor (nothing when cancelled) and divides.  */
+template <class Ops> bool splitAll(Ops& ops, typename Ops::Integer m)
+{
+    using Integer = typename Ops::Integer;
+    std::vector<Integer> pending { std::move(m) };
+    while (!pending.empty()) {
+        Integer value = std::move(pending.back());
+        pending.pop_back();
+        if (ops.handDown(value)) {
+            if (ops.out.cancelled())
+                return false;
+            continue;
+        }
+        if (ops.isPrime(value)) {
+            ops.prime(value);
+            continue;
+        }
+        if (auto [root, power] = ops.perfectPower(value); power > 1) {
+            pending.insert(pending.end(), power, root);
+            continue;
+        }
+        std::optional<Integer> d = ops.findDivisor(value);
+        if (!d) {
+            ops.out.cancel();
+            return false;
+        }
+        KELVARO_INVARIANT(Integer(1) < *d && *d < value);
+        pending.push_back(ops.quotient(value, *d));
+        pending.push_back(std::move(*d));
+    }
+    return true;
+}
+
+struct DoubleOps {
+    using Integer = DoubleWord;
+    Gatherer& out;
+
+    bool handDown(const DoubleWord& v)
+    {
+        if (v.hi != 0)
+            return false;
+        out.addWord(v.lo);
+        return true;
+    }
+    bool isPrime(const DoubleWord& v) const { return BailliePsw(MontgomeryDouble(v)); }
+    void prime(const DoubleWord& v) { out.addPrime(toNatural(v)); }
+    // Squares, which the curves would not split; rho and the curves find p in
+    // a higher power p^k (the walk meets modulo p long before modulo p^2).
+    std::pair<DoubleWord, std::uint32_t> perfectPower(const DoubleWord& v) const
+    {
+        return IsSquare(v) ? std::pair { IntegerSqrt(v), 2u } : std::pair { v, 1u };
+    }
+    std::optional<DoubleWord> findDivisor(const DoubleWord& v)
+    {
+        return FindDivisor(MontgomeryDouble(v), out.progress(),
+                           [](const DoubleWord& n) -> std::optional<DoubleWord> {
+                               if (std::optional<Natural> d = quadraticSieveFor(toNatural(n)))
+                                   return toDouble(*d);
+                               return std::nullopt;
+                           });
+    }
+    // Exact division by an odd divisor: the product with its inverse mod 2^128.
+    DoubleWord quotient(const DoubleWord& v, const DoubleWord& d) const
+    {
+        return MulLow(v, InverseDoubleWord(d));
+    }
+};
+
+bool Gatherer::addDouble(DoubleWord n)
+{
+    if (n.hi == 0) {
+        addWord(n.lo);
+        return true;
+    }
+    const int twos = TrailingZeros(n);
+    if (twos != 0)
+        addPrime(2, static_cast<std::uint32_t>(twos));
+    n = n >> twos;
+    DivideSmallPrimes(n, [this](std::uint32_t p) { addPrime(p); });
+    DoubleOps ops { *this };
+    return splitAll(ops, n);
+}
+
+#if defined(KELVARO_GMP)
+struct GmpOps {
+    using Integer = GmpInteger;
+    Gatherer& out;
+
+    bool handDown(const GmpInteger& v)
+    {
+        if (v.limbCount() > 2)
+            return false;
+        out.addDouble(toDouble(v.ToNatural()));
+        return true;
+    }
+    bool isPrime(const GmpInteger& v) const { return BailliePsw(ModularGmp(v)); }
+    void prime(const GmpInteger& v) { out.addPrime(v.ToNatural()); }
+    std::pair<GmpInteger, std::uint32_t> perfectPower(const GmpInteger& v) const
+    {
+        if (!mpz_perfect_power_p(v.value().get_mpz_t()))
+            return { v, 1u };
+        // The largest k with v = r^k, so that r is no power itself.
+        for (unsigned long k = static_cast<unsigned long>(BitWidth(v)); k >= 2; --k) {
+            mpz_class root;
+            if (mpz_root(root.get_mpz_t(), v.value().get_mpz_t(), k) != 0)
+                return { GmpInteger(root), static_cast<std::uint32_t>(k) };
+        }
+        return { v, 1u };
+    }
+    std::optional<GmpInteger> findDivisor(const GmpInteger& v)
+    {
+        return FindDivisor(ModularGmp(v), out.progress(),
+                           [](const GmpInteger& n) -> std::optional<GmpInteger> {
+                               if (std::optional<Natural> d = quadraticSieveFor(n.ToNatural()))
+                                   return GmpInteger::FromNatural(*d);
+                               return std::nullopt;
+                           });
+    }
+    GmpInteger quotient(const GmpInteger& v, const GmpInteger& d) const
+    {
+        mpz_class q;
+        mpz_divexact(q.get_mpz_t(), v.value().get_mpz_t(), d.value().get_mpz_t());
+        return GmpInteger(std::move(q));
+    }
+};
+
+bool Gatherer::addGmp(GmpInteger n)
+{
+    const int twos = TrailingZeros(n);
+    if (twos != 0)
+        addPrime(2, static_cast<std::uint32_t>(twos));
+    n = n >> twos;
+    for (const TrialDivisor& t : kTrialDivisors) {
+        while (mpz_divisible_ui_p(n.value().get_mpz_t(), t.divisor)) {
+            mpz_class q;
+            mpz_divexact_ui(q.get_mpz_t(), n.value().get_mpz_t(), t.divisor);
+            n = GmpInteger(std::move(q));
+            addPrime(t.divisor);
+        }
+    }
+    GmpOps ops { *this };
+    return splitAll(ops, n);
+}
+#endif
+
+// Whether a prime of any width passes Baillie-PSW on the narrowest arithmetic.
+[[maybe_unused]] bool isProbablePrime(const Natural& p)
+{
+    if (p.FitsWord())
+        return IsPrime(p.LowWord());
+    if (p.LimbCount() == 2)
+        return BailliePsw(MontgomeryDouble(toDouble(p)));
+#if defined(KELVARO_GMP)
+    return BailliePsw(ModularGmp(GmpInteger::FromNatural(p)));
+#else
+    return false;
+#endif
+}
+
+// Whether f is n's factorisation: primes in increasing order whose product
+// (checked where GMP can form it) is n.
+[[maybe_unused]] bool isFactorisationOf(const Factorisation& f, const Natural& n)
+{
+    for (std::size_t i = 0; i < f.size(); ++i)
+        if (f[i].exponent == 0 || !isProbablePrime(f[i].prime) ||
+            (i > 0 && !(f[i - 1].prime < f[i].prime)))
+            return false;
+#if defined(KELVARO_GMP)
+    mpz_class product = 1;
+    for (const PrimePower& power : f) {
+        mpz_class p = GmpInteger::FromNatural(power.prime).value(), q;
+        mpz_pow_ui(q.get_mpz_t(), p.get_mpz_t(), power.exponent);
+        product *= q;
+    }
+    return product == GmpInteger::FromNatural(n).value();
+#else
+    return n.LimbCount() > 0;
+#endif
+}
+
+}  // namespace
+
+const EcmWidePlan& EcmLevelPlan(std::size_t level)
+{
+    static constexpr auto kPlans = levelPlans(std::make_index_sequence<kEcmLevelCount>());
+    return kPlans[level]();
+}
+
+bool CanFactorise(const Natural& n)
+{
+#if defined(KELVARO_GMP)
+    static_cast<void>(n);
+    return true;
+#else
+    return n.LimbCount() <= 2;
+#endif
+}
+
+std::optional<Factorisation> Factorise(const Natural& n, FactorProgress* progress)
+{
+    KELVARO_PRECONDITION(CanFactorise(n));
+    if (n.FitsWord())
+        return Factorise(n.LowWord());
+    Gatherer gatherer(progress);
+    bool complete = false;
+    if (n.LimbCount() <= 2)
+        complete = gatherer.addDouble(toDouble(n));
+#if defined(KELVARO_GMP)
+    else
+        complete = gatherer.addGmp(GmpInteger::FromNatural(n));
+#endif
+    if (!complete)
+        return std::nullopt;
+    Factorisation result = gatherer.take();
+    KELVARO_POSTCONDITION(isFactorisationOf(result, n));
+    return result;
+}
+
+Factorisation Factorise(const Natural& n) { return *Factorise(n, nullptr); }
+
+}  // namespace kelvaro
