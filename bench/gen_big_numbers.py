@@ -13,41 +13,19 @@ Writes one file per class, a number a line:
   three_factor.txt 20 numbers of 50 to 70 digits: a 12-digit prime, a 15-digit
                    prime and a prime cofactor
 """
+import os
 import random
 import sys
 from pathlib import Path
 
-SMALL = [p for p in range(3, 1000, 2) if all(p % q for q in range(3, int(p**0.5) + 1, 2))]
-
-
-def is_probable_prime(n: int) -> bool:
-    if n < 2:
-        return False
-    for p in [2] + SMALL:
-        if n % p == 0:
-            return n == p
-    d, s = n - 1, 0
-    while d % 2 == 0:
-        d //= 2
-        s += 1
-    # 24 fixed bases: no composite this script can draw passes them all.
-    for a in SMALL[:24]:
-        x = pow(a, d, n)
-        if x in (1, n - 1):
-            continue
-        for _ in range(s - 1):
-            x = x * x % n
-            if x == n - 1:
-                break
-        else:
-            return False
-    return True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_wide_numbers import probable_prime  # noqa: E402
 
 
 def random_prime(rng: random.Random, lo: int, hi: int) -> int:
     while True:
         n = rng.randrange(lo, hi) | 1
-        if is_probable_prime(n):
+        if probable_prime(n):
             return n
 
 
