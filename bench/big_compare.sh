@@ -80,7 +80,7 @@ for line in sys.stdin:
     cells.append(f"{med[name]:.1f} [{min(ms):.1f} .. {max(ms):.1f}]")
 for i, peer in ((1, "factor"), (2, "gp")):
     if peer in med:
-        cells[i] += f" r={med[\"kelvaro\"] / med[peer]:.3f}"
+        cells[i] += " r=%.3f" % (med["kelvaro"] / med[peer])
 print("|".join(cells))
 ')
     IFS='|' read -r a b c <<< "$summary"
