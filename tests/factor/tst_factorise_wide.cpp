@@ -60,8 +60,8 @@ TEST_P(WideRows, PrimesInIncreasingOrder)
 {
     const Row& row = GetParam();
     const kelvaro::Natural n = fromDecimal(row.n);
-    if (!kelvaro::CanFactorise(n))
-        GTEST_SKIP() << "this build has no GMP: numbers past 2^128 are left out";
+    // Built only with GMP, which takes every width.
+    ASSERT_TRUE(kelvaro::CanFactorise(n)) << row.n;
     EXPECT_EQ(expanded(kelvaro::Factorise(n)), row.primes);
 }
 
