@@ -24,8 +24,9 @@ void FactorLines::Append(std::string& out, const Natural& n, std::string_view di
     out += ':';
 
     if (!n.FitsWord()) {
-        // Never cancelled: Ctrl+C ends the process by its default action.
-        m_factors = *Factorise(n, progress);
+        // The command line's progress never cancels (Ctrl+C ends the process
+        // by its default action); one that did would throw here.
+        m_factors = Factorise(n, progress).value();
         appendFactors(out);
         return;
     }
