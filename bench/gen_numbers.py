@@ -19,17 +19,13 @@ import sys
 _BASES = (2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37)
 
 
-def is_prime(n):
-    if n < 2:
-        return False
-    for p in _BASES:
-        if n % p == 0:
-            return n == p
+def passes_miller_rabin(n, bases):
+    """n odd, greater than every base: a strong probable prime to each."""
     d, s = n - 1, 0
     while d % 2 == 0:
         d //= 2
         s += 1
-    for a in _BASES:
+    for a in bases:
         x = pow(a, d, n)
         if x in (1, n - 1):
             continue
@@ -40,6 +36,15 @@ def is_prime(n):
         else:
             return False
     return True
+
+
+def is_prime(n):
+    if n < 2:
+        return False
+    for p in _BASES:
+        if n % p == 0:
+            return n == p
+    return passes_miller_rabin(n, _BASES)
 
 
 def random_prime(rng, low, high):

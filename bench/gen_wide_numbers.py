@@ -17,7 +17,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_numbers import is_prime  # noqa: E402  (exact below 3.3e24)
+from gen_numbers import is_prime, passes_miller_rabin  # noqa: E402  (exact below 3.3e24)
 
 
 def probable_prime(n):
@@ -26,22 +26,8 @@ def probable_prime(n):
         return is_prime(n)
     if n % 2 == 0:
         return False
-    d, s = n - 1, 0
-    while d % 2 == 0:
-        d //= 2
-        s += 1
     rng = random.Random(n)
-    for _ in range(40):
-        x = pow(rng.randrange(2, n - 1), d, n)
-        if x in (1, n - 1):
-            continue
-        for _ in range(s - 1):
-            x = x * x % n
-            if x == n - 1:
-                break
-        else:
-            return False
-    return True
+    return passes_miller_rabin(n, [rng.randrange(2, n - 1) for _ in range(40)])
 
 
 def prime_of_bits(rng, bits):
