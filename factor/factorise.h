@@ -80,7 +80,9 @@ struct FactorResult {
     bool Complete() const { return unfactored.empty(); }
 };
 
-// progress may be null; a search it never stops is complete.
-FactorResult Factorise(const Natural& n, FactorProgress* progress);
+/* progress may be null; a search it never stops is complete.  threads: how
+   many threads the curves and the sieve may use, this one included; the
+   result is the same whatever their number.  */
+FactorResult Factorise(const Natural& n, FactorProgress* progress, unsigned threads = 1);
 
 }  // namespace kelvaro

@@ -58,8 +58,9 @@ Natural toNatural(const DoubleWord& x)
 // was stopped.
 class Gatherer {
 public:
-    explicit Gatherer(FactorProgress* progress)
+    Gatherer(FactorProgress* progress, unsigned threads)
         : m_progress(progress)
+        , m_threads(threads)
     {
     }
 
@@ -100,6 +101,7 @@ public:
     void leaveWhole(Natural part) { m_unfactored.push_back(std::move(part)); }
 
     FactorProgress* progress() const { return m_progress; }
+    unsigned threads() const { return m_threads; }
     FactorResult take()
     {
         std::sort(m_unfactored.begin(), m_unfactored.end());
@@ -108,6 +110,7 @@ public:
 
 private:
     FactorProgress* m_progress;
+    unsigned m_threads;
     Factorisation m_result;
     std::vector<Natural> m_unfactored;
 };
@@ -192,7 +195,7 @@ struct DoubleOps {
     }
     std::optional<DoubleWord> findDivisor(const DoubleWord& v)
     {
-        return FindDivisor(MontgomeryDouble(v), out.progress());
+        return FindDivisor(MontgomeryDouble(v), out.progress(), out.threads());
     }
     // Exact division by an odd divisor: the product with its inverse mod 2^128.
     DoubleWord quotient(const DoubleWord& v, const DoubleWord& d) const
@@ -256,8 +259,8 @@ struct GmpOps {
     std::optional<mpz_class> findDivisor(const mpz_class& v)
     {
         if (MontgomeryLimbs::Fits(v))
-            return FindDivisor(MontgomeryLimbs(v), out.progress());
-        return FindDivisor(ModularGmp(v), out.progress());
+            return FindDivisor(MontgomeryLimbs(v), out.progress(), out.threads());
+        return FindDivisor(ModularGmp(v), out.progress(), out.threads());
     }
     mpz_class quotient(const mpz_class& v, const mpz_class& d) const
     {
@@ -326,14 +329,16 @@ void Gatherer::addGmp(mpz_class n)
 
 /* The sieve's time depends on the size of n alone; it needs GMP, and so do
    Fermat's steps, which below 2^128 rho and the sieve make needless.  */
-std::optional<DoubleWord> QuadraticSieveFor(const DoubleWord& n, FactorProgress* progress)
+std::optional<DoubleWord> QuadraticSieveFor(const DoubleWord& n, FactorProgress* progress,
+                                            unsigned threads)
 {
 #if defined(KELVARO_GMP)
-    if (std::optional<mpz_class> d = QuadraticSieveFactor(ToMpz(toNatural(n)), progress))
+    if (std::optional<mpz_class> d = QuadraticSieveFactor(ToMpz(toNatural(n)), progress, threads))
         return toDouble(ToNatural(*d));
 #else
     static_cast<void>(n);
     static_cast<void>(progress);
+    static_cast<void>(threads);
 #endif
     return std::nullopt;
 }
@@ -341,9 +346,10 @@ std::optional<DoubleWord> QuadraticSieveFor(const DoubleWord& n, FactorProgress*
 DoubleWord FermatFor(const DoubleWord&) { return 0; }
 
 #if defined(KELVARO_GMP)
-std::optional<mpz_class> QuadraticSieveFor(const mpz_class& n, FactorProgress* progress)
+std::optional<mpz_class> QuadraticSieveFor(const mpz_class& n, FactorProgress* progress,
+                                           unsigned threads)
 {
-    return QuadraticSieveFactor(n, progress);
+    return QuadraticSieveFactor(n, progress, threads);
 }
 
 mpz_class FermatFor(const mpz_class& n) { return FermatFactor(n, kFermatSteps); }
@@ -396,12 +402,12 @@ bool CanFactorise(const Natural& n)
 #endif
 }
 
-FactorResult Factorise(const Natural& n, FactorProgress* progress)
+FactorResult Factorise(const Natural& n, FactorProgress* progress, unsigned threads)
 {
-    KELVARO_PRECONDITION(CanFactorise(n));
+    KELVARO_PRECONDITION(CanFactorise(n) && threads >= 1);
     if (n.FitsWord())
         return { Factorise(n.LowWord()), {} };
-    Gatherer gatherer(progress);
+    Gatherer gatherer(progress, threads);
     if (n.LimbCount() <= 2)
         gatherer.addDouble(toDouble(n));
 #if defined(KELVARO_GMP)

@@ -199,8 +199,10 @@ std::optional<std::optional<mpz_class>> OutsideDomain(const mpz_class& n)
 
 }  // namespace
 
-std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n, FactorProgress* progress)
+std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n, FactorProgress* progress,
+                                              unsigned threads)
 {
+    static_cast<void>(threads);  // one sieve for now
     if (const auto answer = OutsideDomain(n))
         return *answer;
 

@@ -20,8 +20,10 @@ namespace kelvaro {
 // nothing, and other numbers a proper factor or nothing.  Deterministic: the
 // same n gives the same answer.  progress, when given, hears the relations
 // found of those needed after each polynomial and may stop the sieve (then
-// nothing is returned).
+// nothing is returned); it is called from this thread only.  threads: how
+// many may sieve, this one included.
 std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n,
-                                              FactorProgress* progress = nullptr);
+                                              FactorProgress* progress = nullptr,
+                                              unsigned threads = 1);
 
 }  // namespace kelvaro

@@ -72,10 +72,12 @@ inline constexpr std::uint32_t kFermatSteps = 64;
 
 /* The methods that need GMP, for each width past a word: the sieve and
    Fermat's steps give nothing where the build has no GMP.  */
-std::optional<DoubleWord> QuadraticSieveFor(const DoubleWord& n, FactorProgress* progress);
+std::optional<DoubleWord> QuadraticSieveFor(const DoubleWord& n, FactorProgress* progress,
+                                            unsigned threads);
 DoubleWord FermatFor(const DoubleWord& n);
 #if defined(KELVARO_GMP)
-std::optional<mpz_class> QuadraticSieveFor(const mpz_class& n, FactorProgress* progress);
+std::optional<mpz_class> QuadraticSieveFor(const mpz_class& n, FactorProgress* progress,
+                                           unsigned threads);
 mpz_class FermatFor(const mpz_class& n);
 #endif
 
@@ -91,9 +93,11 @@ constexpr PMinus1Bounds PMinus1For(int bits)
 inline constexpr std::size_t kPMinus1AfterLevel = 2;
 
 /* A proper divisor of the odd composite modulus of arith, no perfect power,
-   or nothing when progress says to stop.  */
+   or nothing when progress says to stop; threads may run the curves and
+   the sieve.  */
 template <ModularArithmetic A>
-std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* progress)
+std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* progress,
+                                               unsigned threads = 1)
 {
     using Integer = typename A::Integer;
     const Integer& n = arith.modulus();
@@ -114,7 +118,7 @@ std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* p
         if (bits >= kSieveFromBits && bits <= kSieveToBits && level == SieveAfterLevels(bits)) {
             if (progress)
                 progress->Report(FactorMethod::QuadraticSieve, 0, 0);
-            if (std::optional<Integer> d = QuadraticSieveFor(n, progress))
+            if (std::optional<Integer> d = QuadraticSieveFor(n, progress, threads))
                 return d;
             if (progress && progress->Cancelled())
                 return std::nullopt;
