@@ -41,20 +41,30 @@ struct Tuning {
     unsigned bits;  // of kN
     unsigned factorBase;
     unsigned halfInterval;
+    unsigned smallPrimeBound;  // primes below it are not sieved
+    unsigned slack;            // bits of the threshold's allowance past the leftover
+    unsigned largeMultiplier;  // the large-prime bound over the largest prime
 };
 
-// The rows from 100 to 150 bits (30 to 45 digits) were tuned on balanced
-// semiprimes with bench/siqs_bench; the others follow the same trend.  The
-// factor base is interpolated between rows, the interval taken from the row
-// at or below.  One 32 KiB block (M = 16384) beat two to four at every size
-// measured: more polynomials with smaller values cost less than longer ones.
-// Past 60 digits the rows follow the usual growth of the factor base
-// (about doubling every 10 digits), with longer intervals.
+/* The rows from 100 to 150 bits (30 to 45 digits) were tuned on balanced
+   semiprimes with bench/siqs_bench, and so were the rows from 166 to 230
+   bits (50 to 70 digits); the others follow the same trend.  The
+   factor base is interpolated between rows, the rest taken from the row at
+   or below.  From 60 digits the primes below 256, which cost the most
+   writes to the sieve and add the least, are not sieved (the small-prime
+   variation): the threshold allows for them with the larger slack, and the
+   extra candidates are cheap to test (siqs_hits.h).  Relations with two
+   large primes pay from about 65 digits, with a larger large-prime bound.  */
 constexpr Tuning kTuning[] = {
-    { 30, 40, 1024 },      { 50, 60, 2048 },      { 66, 100, 4096 },      { 83, 150, 8192 },
-    { 100, 200, 16384 },   { 113, 300, 16384 },   { 126, 450, 16384 },    { 140, 720, 16384 },
-    { 150, 1000, 16384 },  { 166, 1500, 16384 },  { 200, 2500, 32768 },   { 230, 5000, 32768 },
-    { 265, 12000, 65536 }, { 300, 28000, 98304 }, { 335, 55000, 131072 },
+    { 30, 40, 1024, 30, 7, 40 },          { 50, 60, 2048, 30, 7, 40 },
+    { 66, 100, 4096, 30, 7, 40 },         { 83, 150, 8192, 30, 7, 40 },
+    { 100, 200, 16384, 30, 7, 40 },       { 113, 300, 16384, 30, 7, 40 },
+    { 126, 450, 16384, 30, 7, 40 },       { 140, 720, 16384, 30, 7, 40 },
+    { 150, 1000, 16384, 30, 7, 40 },      { 166, 1500, 16384, 30, 12, 40 },
+    { 190, 2200, 16384, 256, 27, 40 },    { 200, 2500, 16384, 256, 27, 40 },
+    { 216, 3800, 32768, 256, 14, 150 },   { 230, 5000, 32768, 256, 14, 150 },
+    { 265, 12000, 65536, 256, 14, 150 },  { 300, 28000, 98304, 256, 14, 150 },
+    { 335, 55000, 131072, 256, 14, 150 },
 };
 
 /* Relations with two large primes pay from about 65 digits on; the leftover
@@ -63,40 +73,46 @@ constexpr unsigned kDoubleFromBits = 216;
 constexpr double kDoubleExponent = 1.75;
 
 constexpr std::uint32_t kBlockSize = 32768;  // fits the L1 data cache
-constexpr std::uint32_t kSmallPrimeBound = 30;
-constexpr std::uint32_t kLargePrimeMultiplier = 40;
-constexpr double kThresholdSlack = 7.0;  // bits: unsieved small primes, rounded logs
 constexpr std::size_t kExtraRelations = 40;
 constexpr std::size_t kDependencies = 64;
 constexpr std::uint64_t kSeed = 0x51E5E5EEDu;
 
-siqs::SieveParameters ParametersFor(const mpz_class& kN, std::size_t& factorBase)
+struct Plan {
+    siqs::SieveParameters parameters;
+    std::size_t factorBase;
+    unsigned largeMultiplier;
+    unsigned slack;
+};
+
+Plan PlanFor(const mpz_class& kN)
 {
     const auto bits = static_cast<unsigned>(mpz_sizeinbase(kN.get_mpz_t(), 2));
     std::size_t row = 0;
     while (row + 1 < std::size(kTuning) && kTuning[row + 1].bits <= bits)
         ++row;
     const Tuning& low = kTuning[row];
-    factorBase = low.factorBase;
+    Plan plan {};
+    plan.factorBase = low.factorBase;
     if (row + 1 < std::size(kTuning) && bits > low.bits) {
         const Tuning& high = kTuning[row + 1];
-        factorBase +=
+        plan.factorBase +=
             (high.factorBase - low.factorBase) * (bits - low.bits) / (high.bits - low.bits);
     }
-    siqs::SieveParameters parameters {};
-    parameters.halfInterval = low.halfInterval;
-    parameters.blockSize = std::min(kBlockSize, 2 * low.halfInterval);
-    parameters.smallPrimeBound = kSmallPrimeBound;
-    return parameters;
+    plan.parameters.halfInterval = low.halfInterval;
+    plan.parameters.blockSize = std::min(kBlockSize, 2 * low.halfInterval);
+    plan.parameters.smallPrimeBound = low.smallPrimeBound;
+    plan.largeMultiplier = low.largeMultiplier;
+    plan.slack = low.slack;
+    return plan;
 }
 
 // The rest of the parameters depend on the factor base's largest prime.
-void FinishParameters(const siqs::FactorBase& base, unsigned bits,
-                      siqs::SieveParameters& parameters)
+void FinishParameters(const siqs::FactorBase& base, unsigned bits, Plan& plan)
 {
+    siqs::SieveParameters& parameters = plan.parameters;
     const std::uint64_t largest = base.prime.back();
-    const std::uint64_t bound = std::min<std::uint64_t>(
-        { largest * kLargePrimeMultiplier, largest * largest, 0xFFFFFFFFu });
+    const std::uint64_t bound =
+        std::min<std::uint64_t>({ largest * plan.largeMultiplier, largest * largest, 0xFFFFFFFFu });
     parameters.largePrimeBound = static_cast<std::uint32_t>(bound);
     parameters.doubleBound = 0;
     double leftover = static_cast<double>(bound);
@@ -104,7 +120,7 @@ void FinishParameters(const siqs::FactorBase& base, unsigned bits,
         leftover = std::min(std::pow(static_cast<double>(bound), kDoubleExponent), 0x1p63);
         parameters.doubleBound = static_cast<std::uint64_t>(leftover);
     }
-    parameters.allowance = std::log2(leftover) + kThresholdSlack;
+    parameters.allowance = std::log2(leftover) + plan.slack;
 }
 
 /* A relation for the matrix: y^2 = (the factor-base primes) * root^2
@@ -208,13 +224,12 @@ std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n, FactorProgress
 
     const std::uint32_t k = siqs::ChooseMultiplier(n);
     const mpz_class kN = n * k;
-    std::size_t factorBaseSize = 0;
-    siqs::SieveParameters parameters = ParametersFor(kN, factorBaseSize);
+    Plan plan = PlanFor(kN);
     siqs::FactorBase base;
-    if (const auto p = siqs::BuildFactorBase(kN, k, n, factorBaseSize, base))
+    if (const auto p = siqs::BuildFactorBase(kN, k, n, plan.factorBase, base))
         return mpz_class(*p);
-    FinishParameters(base, static_cast<unsigned>(mpz_sizeinbase(kN.get_mpz_t(), 2)), parameters);
-    siqs::Sieve sieve(kN, base, parameters, kSeed);
+    FinishParameters(base, static_cast<unsigned>(mpz_sizeinbase(kN.get_mpz_t(), 2)), plan);
+    siqs::Sieve sieve(kN, base, plan.parameters, kSeed);
 
     std::vector<FullRelation> relations;
     std::vector<siqs::Relation> found, partials, kept;  // kept: every partial so far

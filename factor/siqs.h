@@ -22,8 +22,7 @@ namespace kelvaro {
 // found of those needed after each polynomial and may stop the sieve (then
 // nothing is returned); it is called from this thread only.  threads: how
 // many may sieve, this one included.
-std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n,
-                                              FactorProgress* progress = nullptr,
-                                              unsigned threads = 1);
+std::optional<mpz_class>
+QuadraticSieveFactor(const mpz_class& n, FactorProgress* progress = nullptr, unsigned threads = 1);
 
 }  // namespace kelvaro

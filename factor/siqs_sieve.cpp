@@ -3,6 +3,7 @@
 #include "factor/contract.h"
 #include "factor/factorise.h"
 #include "factor/primality.h"
+#include "factor/siqs_hits.h"
 
 #include <algorithm>
 #include <bit>
@@ -20,6 +21,11 @@ constexpr std::uint32_t kStretch = 256;
 // The column of the prime 3, the first that can divide A.
 constexpr std::size_t kFirstOdd = 2;
 
+/* Primes from this fraction of the block size on hit a block a few times at
+   most, and a loop of their own for each would mispredict its end every
+   time: their hits are sorted into buckets by block instead.  */
+constexpr std::uint32_t kBucketFromFraction = 4;
+
 // Past every position the sieve reaches: primes that are not sieved.
 constexpr std::uint32_t kNowhere = 0xF0000000u;
 
@@ -32,8 +38,10 @@ Sieve::Sieve(const mpz_class& kN, const FactorBase& base, const SieveParameters&
     , m_random(seed)
 {
     m_kN = kN;
-    KELVARO_PRECONDITION(parameters.blockSize % 64 == 0 &&
-                         2 * parameters.halfInterval % parameters.blockSize == 0);
+    KELVARO_PRECONDITION(std::has_single_bit(parameters.blockSize) &&
+                         parameters.blockSize % 64 == 0 && parameters.blockSize <= 65536 &&
+                         2 * parameters.halfInterval % parameters.blockSize == 0 &&
+                         2 * parameters.halfInterval <= kHitPositionLimit);
     const std::size_t n = base.size();
     const std::uint32_t m = parameters.halfInterval;
     m_special.assign(n, 1);
@@ -42,14 +50,32 @@ Sieve::Sieve(const mpz_class& kN, const FactorBase& base, const SieveParameters&
     for (std::size_t i = 2; i < n; ++i) {
         m_special[i] = base.dividesK[i];
         m_intervalStart[i] = m % base.prime[i];
-        m_reciprocal[i] = 1.0 / base.prime[i];
+        m_reciprocal[i] = 1.0f / static_cast<float>(base.prime[i]);
     }
     m_firstSieved = 2;
     while (m_firstSieved < n && base.prime[m_firstSieved] < parameters.smallPrimeBound)
         ++m_firstSieved;
     m_firstLarge = m_firstSieved;
-    while (m_firstLarge < n && base.prime[m_firstLarge] < parameters.blockSize)
+    const std::uint32_t bucketFrom = parameters.blockSize / kBucketFromFraction;
+    while (m_firstLarge < n && base.prime[m_firstLarge] < bucketFrom)
         ++m_firstLarge;
+    m_firstHuge = m_firstLarge;
+    while (m_firstHuge < n && base.prime[m_firstHuge] < 2 * m)
+        ++m_firstHuge;
+    // A prime p hits a block at most block / p + 1 times a root, and falls
+    // outside the interval at most once a root; a lane takes one root of
+    // every other prime.
+    m_blockShift = static_cast<unsigned>(std::countr_zero(parameters.blockSize));
+    const std::uint32_t blocks = 2 * m / parameters.blockSize;
+    std::size_t capacity[2] = { 1, 1 };
+    for (std::size_t i = m_firstLarge; i < n; ++i)
+        capacity[i & 1] += parameters.blockSize / base.prime[i] + 1;
+    m_bucketCapacity = static_cast<std::uint32_t>(std::max(capacity[0], capacity[1]));
+    m_bucket.assign(std::size_t { m_bucketCapacity } * (blocks + 1) * kBucketLanes, 0);
+    m_bucketEnd.assign((blocks + 1) * kBucketLanes, 0);
+    m_hitCount.assign(n, 0);
+    for (std::size_t i = m_firstLarge; i < m_firstHuge; ++i)
+        m_hitCount[i] = static_cast<std::uint8_t>(2 * m / base.prime[i] + 1);
     m_root1.assign(n, 0);
     m_root2.assign(n, 0);
     m_next1.assign(n, kNowhere);
@@ -290,7 +316,6 @@ void Sieve::SieveBlock(std::uint32_t start)
     }
     // The writes to the sieve may alias anything a uint8_t pointer can: the
     // tables are read through locals so they are not reloaded after each.
-    const std::size_t n = m_base.size();
     const std::uint32_t* const prime = m_base.prime.data();
     const std::uint8_t* const logs = m_base.logp.data();
     const std::uint8_t* const special = m_special.data();
@@ -298,8 +323,8 @@ void Sieve::SieveBlock(std::uint32_t start)
     const std::uint32_t* const root2 = m_root2.data();
     std::uint32_t* const next1 = m_next1.data();
     std::uint32_t* const next2 = m_next2.data();
-    // Primes below the block size hit it several times; the others at most
-    // once a root, which the second loop takes without a loop of its own.
+    // Small primes hit the block many times; the larger ones come sorted
+    // into the block's buckets.
     const std::size_t large = m_firstLarge;
     for (std::size_t i = m_firstSieved; i < large; ++i) {
         const std::uint32_t p = prime[i];
@@ -324,49 +349,77 @@ void Sieve::SieveBlock(std::uint32_t start)
         next1[i] = a - size;
         next2[i] = b - size;
     }
-    for (std::size_t i = large; i < n; ++i) {
+    const std::uint32_t block = start >> m_blockShift;
+    for (std::uint32_t lane = 0; lane < kBucketLanes; ++lane) {
+        const std::uint32_t bucket = block * kBucketLanes + lane;
+        const std::uint32_t* entry = m_bucket.data() + std::size_t { bucket } * m_bucketCapacity;
+        const std::uint32_t* const end = m_bucket.data() + m_bucketEnd[bucket];
+        for (; entry < end; ++entry)
+            sieve[*entry & 0xFFFF] += static_cast<std::uint8_t>(*entry >> 16);
+    }
+}
+
+void Sieve::FillBuckets()
+{
+    const std::uint32_t span = 2 * m_parameters.halfInterval;
+    const std::uint32_t blocks = span >> m_blockShift;  // the outside buckets' block
+    const std::uint32_t mask = m_parameters.blockSize - 1;
+    const unsigned shift = m_blockShift;
+    for (std::uint32_t b = 0; b < (blocks + 1) * kBucketLanes; ++b)
+        m_bucketEnd[b] = b * m_bucketCapacity;
+    std::uint32_t* const bucket = m_bucket.data();
+    std::uint32_t* const end = m_bucketEnd.data();
+    const std::uint32_t* const prime = m_base.prime.data();
+    const std::uint8_t* const logs = m_base.logp.data();
+    const std::uint8_t* const special = m_special.data();
+    const std::uint8_t* const hitCount = m_hitCount.data();
+    const std::uint32_t* const root1 = m_root1.data();
+    const std::uint32_t* const root2 = m_root2.data();
+    const std::size_t n = m_base.size();
+    // The bucket of a position in lane j.
+    const auto at = [&](std::uint32_t position, std::uint32_t lane) -> std::uint32_t& {
+        return end[std::min(position >> shift, blocks) * kBucketLanes + lane];
+    };
+    /* Below the interval's length a root r < p hits at r + j p for j below
+       span / p + 1, the last of which may fall outside.  That count changes
+       seldom from one prime to the next, and a position outside goes to the
+       outside buckets, so there is no branch to mispredict.  */
+    for (std::size_t i = m_firstLarge; i < m_firstHuge; ++i) {
+        if (special[i])
+            continue;
         const std::uint32_t p = prime[i];
-        const std::uint8_t logp = logs[i];
-        std::uint32_t a = next1[i], b = next2[i];
-        if (start == 0 && !special[i]) {
-            a = root1[i];
-            b = root2[i];
+        const std::uint32_t log = std::uint32_t { logs[i] } << 16;
+        const std::uint32_t lane = 2 * (i & 1);
+        std::uint32_t a = root1[i], b = root2[i];
+        for (std::uint32_t j = 0; j < hitCount[i]; ++j, a += p, b += p) {
+            bucket[at(a, lane)++] = (a & mask) | log;
+            bucket[at(b, lane + 1)++] = (b & mask) | log;
         }
-        if (a < size) {
-            sieve[a] += logp;
-            a += p;
-        }
-        if (b < size) {
-            sieve[b] += logp;
-            b += p;
-        }
-        next1[i] = a - size;
-        next2[i] = b - size;
+    }
+    // Past it, once a root at most.
+    for (std::size_t i = m_firstHuge; i < n; ++i) {
+        if (special[i])
+            continue;
+        const std::uint32_t log = std::uint32_t { logs[i] } << 16;
+        const std::uint32_t lane = 2 * (i & 1);
+        const std::uint32_t a = root1[i], b = root2[i];
+        bucket[at(a, lane)++] = (a & mask) | log;
+        bucket[at(b, lane + 1)++] = (b & mask) | log;
     }
 }
 
 void Sieve::Run(std::vector<Relation>& fulls, std::vector<Relation>& partials)
 {
-    const std::size_t n = m_base.size();
-    for (std::size_t i = m_firstSieved; i < n; ++i)
+    for (std::size_t i = m_firstSieved; i < m_firstLarge; ++i)
         m_next1[i] = m_next2[i] = kNowhere;
+    FillBuckets();
     const std::uint32_t size = m_parameters.blockSize;
-    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
     for (std::uint32_t start = 0; start < 2 * m_parameters.halfInterval; start += size) {
         SieveBlock(start);
-        // A byte reaches 128, its top bit, once its logarithms reach the
-        // threshold; few do, so 64 bytes are tested at once.
-        for (std::uint32_t offset = 0; offset < size; offset += 64) {
-            std::uint64_t words[8];
-            std::memcpy(words, &m_sieve[offset], sizeof words);
-            if (((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] |
-                  words[7]) &
-                 kTopBits) == 0)
-                continue;
-            for (std::uint32_t i = offset; i < offset + 64; ++i)
-                if (m_sieve[i] & 0x80)
-                    Divide(start + i, fulls, partials);
-        }
+        m_candidates.clear();
+        FindCandidates(m_sieve.data(), size, m_candidates);
+        for (const std::uint32_t i : m_candidates)
+            Divide(start + i, fulls, partials);
     }
 }
 
@@ -389,20 +442,12 @@ void Sieve::Divide(std::uint32_t index, std::vector<Relation>& fulls,
     const auto twos = mpz_scan1(m_g.get_mpz_t(), 0);
     m_factors.insert(m_factors.end(), twos, 1);
     mpz_tdiv_q_2exp(m_g.get_mpz_t(), m_g.get_mpz_t(), twos);
-    // j mod p as j - p floor(j / p), the quotient from a double reciprocal:
-    // its error is far below 1 / p, so it is exact or one short, and a short
-    // quotient leaves the remainder p.
     const std::size_t n = m_base.size();
     const std::uint32_t* prime = m_base.prime.data();
-    const double* reciprocal = m_reciprocal.data();
     m_hits.clear();
-    for (std::size_t i = 2; i < n; ++i) {
-        const std::uint32_t p = prime[i];
-        std::uint32_t r = index - p * static_cast<std::uint32_t>(index * reciprocal[i]);
-        r = r >= p ? r - p : r;
-        if ((r == m_root1[i] || r == m_root2[i]) && !m_special[i])
-            m_hits.push_back(static_cast<std::uint32_t>(i));
-    }
+    FindHits({ prime, m_reciprocal.data(), m_root1.data(), m_root2.data() }, 2, n, index, m_hits);
+    // The roots of the primes of A and k are not theirs: those are tested.
+    std::erase_if(m_hits, [this](std::uint32_t i) { return m_special[i] != 0; });
     for (const std::uint32_t i : m_tested)
         if (mpz_divisible_ui_p(m_g.get_mpz_t(), prime[i]))
             m_hits.push_back(i);

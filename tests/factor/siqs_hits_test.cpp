@@ -1,0 +1,145 @@
+// The sieve's two scans in each form this processor has, against the plain
+// definitions: a remainder compared with two roots, a byte's top bit.
+
+#include "factor/siqs_hits.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelvaro::siqs::AvailableScans;
+using kelvaro::siqs::AvailableSieveScans;
+using kelvaro::siqs::HitColumns;
+using kelvaro::siqs::kHitPositionLimit;
+using kelvaro::siqs::SieveScans;
+
+struct Form {
+    std::string name;
+    SieveScans scans;
+};
+
+std::vector<Form> Forms()
+{
+    const AvailableScans available = AvailableSieveScans();
+    std::vector<Form> forms { { "portable", available.portable } };
+    if (available.avx2.hits)
+        forms.push_back({ "avx2", available.avx2 });
+    if (available.avx512.hits)
+        forms.push_back({ "avx512", available.avx512 });
+    return forms;
+}
+
+struct Table {
+    std::vector<std::uint32_t> prime, root1, root2;
+    std::vector<float> reciprocal;
+    HitColumns columns() const
+    {
+        return { prime.data(), reciprocal.data(), root1.data(), root2.data() };
+    }
+};
+
+/* Moduli from 2 to past 2^21, small ones many times over (a long quotient),
+   and roots that make positions on exact multiples of the modulus hits: there
+   the single-precision quotient is most often one off.  */
+Table RandomTable(std::mt19937_64& random, std::size_t size)
+{
+    Table t;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned bits = 1 + static_cast<unsigned>(random() % 22);
+        const auto p = static_cast<std::uint32_t>(
+            std::max<std::uint64_t>(2, random() % (std::uint64_t { 1 } << bits)));
+        t.prime.push_back(p);
+        t.reciprocal.push_back(1.0f / static_cast<float>(p));
+        t.root1.push_back(i % 3 == 0 ? 0 : static_cast<std::uint32_t>(random() % p));
+        t.root2.push_back(i % 5 == 0 ? p - 1 : static_cast<std::uint32_t>(random() % p));
+    }
+    return t;
+}
+
+TEST(SiqsScans, EveryFormFindsTheRootsThePositionHits)
+{
+    std::mt19937_64 random(20261213);
+    for (const Form& form : Forms()) {
+        for (int round = 0; round < 40; ++round) {
+            const std::size_t size = 1 + random() % 300;  // tails past every vector width
+            const Table table = RandomTable(random, size);
+            const std::size_t from = random() % size;
+            const std::uint32_t p = table.prime[from];
+            for (std::uint32_t position :
+                 { std::uint32_t { 0 }, kHitPositionLimit - 1,
+                   static_cast<std::uint32_t>(random() % kHitPositionLimit),
+                   p < kHitPositionLimit
+                       ? p * static_cast<std::uint32_t>(random() % (kHitPositionLimit / p))
+                       : 0 }) {
+                std::vector<std::uint32_t> expected, found;
+                for (std::size_t i = from; i < size; ++i) {
+                    const std::uint32_t r = position % table.prime[i];
+                    if (r == table.root1[i] || r == table.root2[i])
+                        expected.push_back(static_cast<std::uint32_t>(i));
+                }
+                form.scans.hits(table.columns(), from, size, position, found);
+                EXPECT_EQ(found, expected) << form.name << " at " << position;
+            }
+        }
+    }
+}
+
+/* Where the single-precision quotient comes out one short: exact multiples
+   k p whose product with the rounded reciprocal rounds below k.  They are
+   rare (a few in ten thousand multiples), so they are sought, not drawn.  */
+TEST(SiqsScans, EveryFormCorrectsAQuotientOneShort)
+{
+    Table table;
+    std::vector<std::uint32_t> positions;
+    for (std::uint32_t p = 3; p < 20000 && positions.size() < 64; p += 2) {
+        const float reciprocal = 1.0f / static_cast<float>(p);
+        for (std::uint32_t k = 1; k * p < kHitPositionLimit; ++k) {
+            if (static_cast<std::uint32_t>(static_cast<float>(k * p) * reciprocal) < k) {
+                table.prime.push_back(p);
+                table.reciprocal.push_back(reciprocal);
+                table.root1.push_back(1);
+                table.root2.push_back(0);
+                positions.push_back(k * p);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(positions.size(), 32u);
+    for (const Form& form : Forms()) {
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            std::vector<std::uint32_t> found;
+            form.scans.hits(table.columns(), 0, table.prime.size(), positions[i], found);
+            EXPECT_NE(std::find(found.begin(), found.end(), i), found.end())
+                << form.name << ": " << positions[i] << " is a multiple of " << table.prime[i];
+        }
+    }
+}
+
+TEST(SiqsScans, EveryFormFindsTheBytesAtTheThreshold)
+{
+    std::mt19937_64 random(7);
+    for (const Form& form : Forms()) {
+        for (const int density : { 0, 1, 20, 255 }) {
+            std::vector<std::uint8_t> sieve(2048);
+            std::vector<std::uint32_t> expected;
+            for (std::uint32_t i = 0; i < sieve.size(); ++i) {
+                const bool over = static_cast<int>(random() % 256) < density;
+                sieve[i] = static_cast<std::uint8_t>(random() % 128 + (over ? 128 : 0));
+                if (over)
+                    expected.push_back(i);
+            }
+            std::vector<std::uint32_t> found { 12345 };  // appended to, not replaced
+            form.scans.candidates(sieve.data(), static_cast<std::uint32_t>(sieve.size()), found);
+            expected.insert(expected.begin(), 12345);
+            EXPECT_EQ(found, expected) << form.name << " with density " << density;
+        }
+    }
+}
+
+}  // namespace
