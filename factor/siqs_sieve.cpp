@@ -67,10 +67,11 @@ Sieve::Sieve(const mpz_class& kN, const FactorBase& base, const SieveParameters&
     // every other prime.
     m_blockShift = static_cast<unsigned>(std::countr_zero(parameters.blockSize));
     const std::uint32_t blocks = 2 * m / parameters.blockSize;
-    std::size_t capacity[2] = { 1, 1 };
+    std::size_t capacity[kBucketLanes / 2] = {};
     for (std::size_t i = m_firstLarge; i < n; ++i)
-        capacity[i & 1] += parameters.blockSize / base.prime[i] + 1;
-    m_bucketCapacity = static_cast<std::uint32_t>(std::max(capacity[0], capacity[1]));
+        capacity[i % (kBucketLanes / 2)] += parameters.blockSize / base.prime[i] + 1;
+    m_bucketCapacity =
+        static_cast<std::uint32_t>(*std::max_element(std::begin(capacity), std::end(capacity)));
     m_bucket.assign(std::size_t { m_bucketCapacity } * (blocks + 1) * kBucketLanes, 0);
     m_bucketEnd.assign((blocks + 1) * kBucketLanes, 0);
     m_hitCount.assign(n, 0);
@@ -389,7 +390,7 @@ void Sieve::FillBuckets()
             continue;
         const std::uint32_t p = prime[i];
         const std::uint32_t log = std::uint32_t { logs[i] } << 16;
-        const std::uint32_t lane = 2 * (i & 1);
+        const auto lane = static_cast<std::uint32_t>(2 * (i % (kBucketLanes / 2)));
         std::uint32_t a = root1[i], b = root2[i];
         for (std::uint32_t j = 0; j < hitCount[i]; ++j, a += p, b += p) {
             bucket[at(a, lane)++] = (a & mask) | log;
@@ -401,7 +402,7 @@ void Sieve::FillBuckets()
         if (special[i])
             continue;
         const std::uint32_t log = std::uint32_t { logs[i] } << 16;
-        const std::uint32_t lane = 2 * (i & 1);
+        const auto lane = static_cast<std::uint32_t>(2 * (i % (kBucketLanes / 2)));
         const std::uint32_t a = root1[i], b = root2[i];
         bucket[at(a, lane)++] = (a & mask) | log;
         bucket[at(b, lane + 1)++] = (b & mask) | log;

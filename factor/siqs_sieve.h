@@ -81,14 +81,14 @@ private:
     std::vector<std::uint32_t> m_root1, m_root2;  // where p | g, as x + M mod p
     std::vector<std::uint32_t> m_next1, m_next2;  // next hit from the block start
     std::vector<std::uint8_t> m_sieve;
-    /* The hits of the larger primes (from m_firstLarge), sorted by block before the
-       blocks are sieved, as (position in block) | log p << 16.  Each block
-       has kBucketLanes buckets, one for each root of the odd- and the
-       even-numbered primes, so that filling them makes independent chains
-       of dependent stores; bucket j of block b is
+    /* The hits of the larger primes (from m_firstLarge), sorted by block
+       before the blocks are sieved, as (position in block) | log p << 16.
+       Each block has kBucketLanes buckets, one for each root of the primes
+       of each class of the index mod kBucketLanes / 2, so that filling them
+       makes independent chains of dependent stores; bucket j of block b is
        [(b * kBucketLanes + j) * m_bucketCapacity, m_bucketEnd[b * kBucketLanes + j]).
        The buckets past the last block take the hits outside the interval.  */
-    static constexpr std::uint32_t kBucketLanes = 4;
+    static constexpr std::uint32_t kBucketLanes = 8;
     std::vector<std::uint32_t> m_bucket;
     std::vector<std::uint32_t> m_bucketEnd;
     std::uint32_t m_bucketCapacity = 0;
