@@ -53,7 +53,7 @@ struct Tuning {
    or below.  From 60 digits the primes below 256, which cost the most
    writes to the sieve and add the least, are not sieved (the small-prime
    variation): the threshold allows for them with the larger slack, and the
-   extra candidates are cheap to test (siqs_hits.h).  Relations with two
+   extra candidates are cheap to test (siqs_kernels.h).  Relations with two
    large primes pay from about 65 digits, with a larger large-prime bound.  */
 constexpr Tuning kTuning[] = {
     { 30, 40, 1024, 30, 7, 40 },          { 50, 60, 2048, 30, 7, 40 },

@@ -3,7 +3,7 @@
 #include "factor/contract.h"
 #include "factor/factorise.h"
 #include "factor/primality.h"
-#include "factor/siqs_hits.h"
+#include "factor/siqs_kernels.h"
 
 #include <algorithm>
 #include <bit>
@@ -59,23 +59,22 @@ Sieve::Sieve(const mpz_class& kN, const FactorBase& base, const SieveParameters&
     const std::uint32_t bucketFrom = parameters.blockSize / kBucketFromFraction;
     while (m_firstLarge < n && base.prime[m_firstLarge] < bucketFrom)
         ++m_firstLarge;
-    m_firstHuge = m_firstLarge;
-    while (m_firstHuge < n && base.prime[m_firstHuge] < 2 * m)
-        ++m_firstHuge;
     // A prime p hits a block at most block / p + 1 times a root, and falls
-    // outside the interval at most once a root; a lane takes one root of
-    // every other prime.
+    // outside the interval at most once a root; a lane takes one root of the
+    // primes of one class.
     m_blockShift = static_cast<unsigned>(std::countr_zero(parameters.blockSize));
     const std::uint32_t blocks = 2 * m / parameters.blockSize;
-    std::size_t capacity[kBucketLanes / 2] = {};
+    const std::uint32_t classes = BucketClasses();
+    m_bucketLanes = 2 * classes;
+    std::vector<std::size_t> capacity(classes, 0);
     for (std::size_t i = m_firstLarge; i < n; ++i)
-        capacity[i % (kBucketLanes / 2)] += parameters.blockSize / base.prime[i] + 1;
-    m_bucketCapacity =
-        static_cast<std::uint32_t>(*std::max_element(std::begin(capacity), std::end(capacity)));
-    m_bucket.assign(std::size_t { m_bucketCapacity } * (blocks + 1) * kBucketLanes, 0);
-    m_bucketEnd.assign((blocks + 1) * kBucketLanes, 0);
+        capacity[i % classes] += parameters.blockSize / base.prime[i] + 1;
+    m_bucketCapacity = static_cast<std::uint32_t>(
+        *std::max_element(capacity.begin(), capacity.end()) + kBucketSlack);
+    m_bucket.assign(std::size_t { m_bucketCapacity } * (blocks + 1) * m_bucketLanes, 0);
+    m_bucketEnd.assign((blocks + 1) * m_bucketLanes, 0);
     m_hitCount.assign(n, 0);
-    for (std::size_t i = m_firstLarge; i < m_firstHuge; ++i)
+    for (std::size_t i = m_firstLarge; i < n; ++i)
         m_hitCount[i] = static_cast<std::uint8_t>(2 * m / base.prime[i] + 1);
     m_root1.assign(n, 0);
     m_root2.assign(n, 0);
@@ -351,8 +350,8 @@ void Sieve::SieveBlock(std::uint32_t start)
         next2[i] = b - size;
     }
     const std::uint32_t block = start >> m_blockShift;
-    for (std::uint32_t lane = 0; lane < kBucketLanes; ++lane) {
-        const std::uint32_t bucket = block * kBucketLanes + lane;
+    for (std::uint32_t lane = 0; lane < m_bucketLanes; ++lane) {
+        const std::uint32_t bucket = block * m_bucketLanes + lane;
         const std::uint32_t* entry = m_bucket.data() + std::size_t { bucket } * m_bucketCapacity;
         const std::uint32_t* const end = m_bucket.data() + m_bucketEnd[bucket];
         for (; entry < end; ++entry)
@@ -362,51 +361,11 @@ void Sieve::SieveBlock(std::uint32_t start)
 
 void Sieve::FillBuckets()
 {
-    const std::uint32_t span = 2 * m_parameters.halfInterval;
-    const std::uint32_t blocks = span >> m_blockShift;  // the outside buckets' block
-    const std::uint32_t mask = m_parameters.blockSize - 1;
-    const unsigned shift = m_blockShift;
-    for (std::uint32_t b = 0; b < (blocks + 1) * kBucketLanes; ++b)
-        m_bucketEnd[b] = b * m_bucketCapacity;
-    std::uint32_t* const bucket = m_bucket.data();
-    std::uint32_t* const end = m_bucketEnd.data();
-    const std::uint32_t* const prime = m_base.prime.data();
-    const std::uint8_t* const logs = m_base.logp.data();
-    const std::uint8_t* const special = m_special.data();
-    const std::uint8_t* const hitCount = m_hitCount.data();
-    const std::uint32_t* const root1 = m_root1.data();
-    const std::uint32_t* const root2 = m_root2.data();
-    const std::size_t n = m_base.size();
-    // The bucket of a position in lane j.
-    const auto at = [&](std::uint32_t position, std::uint32_t lane) -> std::uint32_t& {
-        return end[std::min(position >> shift, blocks) * kBucketLanes + lane];
-    };
-    /* Below the interval's length a root r < p hits at r + j p for j below
-       span / p + 1, the last of which may fall outside.  That count changes
-       seldom from one prime to the next, and a position outside goes to the
-       outside buckets, so there is no branch to mispredict.  */
-    for (std::size_t i = m_firstLarge; i < m_firstHuge; ++i) {
-        if (special[i])
-            continue;
-        const std::uint32_t p = prime[i];
-        const std::uint32_t log = std::uint32_t { logs[i] } << 16;
-        const auto lane = static_cast<std::uint32_t>(2 * (i % (kBucketLanes / 2)));
-        std::uint32_t a = root1[i], b = root2[i];
-        for (std::uint32_t j = 0; j < hitCount[i]; ++j, a += p, b += p) {
-            bucket[at(a, lane)++] = (a & mask) | log;
-            bucket[at(b, lane + 1)++] = (b & mask) | log;
-        }
-    }
-    // Past it, once a root at most.
-    for (std::size_t i = m_firstHuge; i < n; ++i) {
-        if (special[i])
-            continue;
-        const std::uint32_t log = std::uint32_t { logs[i] } << 16;
-        const auto lane = static_cast<std::uint32_t>(2 * (i % (kBucketLanes / 2)));
-        const std::uint32_t a = root1[i], b = root2[i];
-        bucket[at(a, lane)++] = (a & mask) | log;
-        bucket[at(b, lane + 1)++] = (b & mask) | log;
-    }
+    siqs::FillBuckets({ m_base.prime.data(), m_base.logp.data(), m_special.data(),
+                        m_hitCount.data(), m_root1.data(), m_root2.data(), m_firstLarge,
+                        m_base.size() },
+                      { m_bucket.data(), m_bucketEnd.data(), m_bucketCapacity,
+                        2 * m_parameters.halfInterval, m_blockShift });
 }
 
 void Sieve::Run(std::vector<Relation>& fulls, std::vector<Relation>& partials)

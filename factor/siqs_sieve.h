@@ -65,7 +65,6 @@ private:
     std::vector<std::uint32_t> m_aFactors;
     std::size_t m_firstSieved = 2;
     std::size_t m_firstLarge = 2;  // the first prime sieved through the buckets
-    std::size_t m_firstHuge = 2;   // the first prime past the interval
 
     mpz_class m_a, m_b, m_c;
     std::vector<mpz_class> m_bTerms;  // B_l: B = sum of +-B_l
@@ -81,18 +80,13 @@ private:
     std::vector<std::uint32_t> m_root1, m_root2;  // where p | g, as x + M mod p
     std::vector<std::uint32_t> m_next1, m_next2;  // next hit from the block start
     std::vector<std::uint8_t> m_sieve;
-    /* The hits of the larger primes (from m_firstLarge), sorted by block
-       before the blocks are sieved, as (position in block) | log p << 16.
-       Each block has kBucketLanes buckets, one for each root of the primes
-       of each class of the index mod kBucketLanes / 2, so that filling them
-       makes independent chains of dependent stores; bucket j of block b is
-       [(b * kBucketLanes + j) * m_bucketCapacity, m_bucketEnd[b * kBucketLanes + j]).
-       The buckets past the last block take the hits outside the interval.  */
-    static constexpr std::uint32_t kBucketLanes = 8;
+    // The hits of the larger primes (from m_firstLarge), sorted by block
+    // before the blocks are sieved: see BucketSet in siqs_kernels.h.
     std::vector<std::uint32_t> m_bucket;
     std::vector<std::uint32_t> m_bucketEnd;
     std::uint32_t m_bucketCapacity = 0;
-    std::vector<std::uint8_t> m_hitCount;  // span / p + 1 for p below the span
+    std::uint32_t m_bucketLanes = 2;
+    std::vector<std::uint8_t> m_hitCount;  // span / p + 1
     unsigned m_blockShift = 0;
     std::uint32_t m_twos = 0;  // bits of 2 in g where y is odd
 

@@ -1,7 +1,8 @@
-// The sieve's two scans in each form this processor has, against the plain
-// definitions: a remainder compared with two roots, a byte's top bit.
+// The sieve's kernels in each form this processor has, against the plain
+// definitions: a remainder compared with two roots, a byte's top bit, the block
+// of a hit.
 
-#include "factor/siqs_hits.h"
+#include "factor/siqs_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,20 @@
 
 namespace {
 
-using kelvaro::siqs::AvailableScans;
-using kelvaro::siqs::AvailableSieveScans;
+using kelvaro::siqs::AvailableKernels;
+using kelvaro::siqs::AvailableSieveKernels;
 using kelvaro::siqs::HitColumns;
 using kelvaro::siqs::kHitPositionLimit;
-using kelvaro::siqs::SieveScans;
+using kelvaro::siqs::SieveKernels;
 
 struct Form {
     std::string name;
-    SieveScans scans;
+    SieveKernels kernels;
 };
 
 std::vector<Form> Forms()
 {
-    const AvailableScans available = AvailableSieveScans();
+    const AvailableKernels available = AvailableSieveKernels();
     std::vector<Form> forms { { "portable", available.portable } };
     if (available.avx2.hits)
         forms.push_back({ "avx2", available.avx2 });
@@ -62,7 +63,7 @@ Table RandomTable(std::mt19937_64& random, std::size_t size)
     return t;
 }
 
-TEST(SiqsScans, EveryFormFindsTheRootsThePositionHits)
+TEST(SiqsKernels, EveryFormFindsTheRootsThePositionHits)
 {
     std::mt19937_64 random(20261213);
     for (const Form& form : Forms()) {
@@ -83,7 +84,7 @@ TEST(SiqsScans, EveryFormFindsTheRootsThePositionHits)
                     if (r == table.root1[i] || r == table.root2[i])
                         expected.push_back(static_cast<std::uint32_t>(i));
                 }
-                form.scans.hits(table.columns(), from, size, position, found);
+                form.kernels.hits(table.columns(), from, size, position, found);
                 EXPECT_EQ(found, expected) << form.name << " at " << position;
             }
         }
@@ -93,7 +94,7 @@ TEST(SiqsScans, EveryFormFindsTheRootsThePositionHits)
 /* Where the single-precision quotient comes out one short: exact multiples
    k p whose product with the rounded reciprocal rounds below k.  They are
    rare (a few in ten thousand multiples), so they are sought, not drawn.  */
-TEST(SiqsScans, EveryFormCorrectsAQuotientOneShort)
+TEST(SiqsKernels, EveryFormCorrectsAQuotientOneShort)
 {
     Table table;
     std::vector<std::uint32_t> positions;
@@ -114,14 +115,14 @@ TEST(SiqsScans, EveryFormCorrectsAQuotientOneShort)
     for (const Form& form : Forms()) {
         for (std::size_t i = 0; i < positions.size(); ++i) {
             std::vector<std::uint32_t> found;
-            form.scans.hits(table.columns(), 0, table.prime.size(), positions[i], found);
+            form.kernels.hits(table.columns(), 0, table.prime.size(), positions[i], found);
             EXPECT_NE(std::find(found.begin(), found.end(), i), found.end())
                 << form.name << ": " << positions[i] << " is a multiple of " << table.prime[i];
         }
     }
 }
 
-TEST(SiqsScans, EveryFormFindsTheBytesAtTheThreshold)
+TEST(SiqsKernels, EveryFormFindsTheBytesAtTheThreshold)
 {
     std::mt19937_64 random(7);
     for (const Form& form : Forms()) {
@@ -135,9 +136,65 @@ TEST(SiqsScans, EveryFormFindsTheBytesAtTheThreshold)
                     expected.push_back(i);
             }
             std::vector<std::uint32_t> found { 12345 };  // appended to, not replaced
-            form.scans.candidates(sieve.data(), static_cast<std::uint32_t>(sieve.size()), found);
+            form.kernels.candidates(sieve.data(), static_cast<std::uint32_t>(sieve.size()), found);
             expected.insert(expected.begin(), 12345);
             EXPECT_EQ(found, expected) << form.name << " with density " << density;
+        }
+    }
+}
+
+/* Every hit of every sieved prime, and nothing else, lands in its block's
+   buckets, in each form: positions r + j p below the span for each root r,
+   over primes from a quarter of the block to past the span.  */
+TEST(SiqsKernels, EveryFormSortsEachHitIntoItsBlock)
+{
+    std::mt19937_64 random(99);
+    constexpr unsigned kShift = 12;  // blocks of 4096
+    for (const Form& form : Forms()) {
+        for (const std::uint32_t span : { 4096u, 8192u, 32768u }) {
+            std::vector<std::uint32_t> prime, root1, root2;
+            std::vector<std::uint8_t> logp, skip, hitCount;
+            for (std::size_t i = 0; i < 203; ++i) {  // tails past every vector width
+                const auto p = static_cast<std::uint32_t>(1024 + random() % 60000);
+                prime.push_back(p);
+                root1.push_back(static_cast<std::uint32_t>(random() % p));
+                root2.push_back(static_cast<std::uint32_t>(random() % p));
+                logp.push_back(static_cast<std::uint8_t>(10 + random() % 7));
+                skip.push_back(i % 11 == 0);
+                hitCount.push_back(static_cast<std::uint8_t>(span / p + 1));
+            }
+            const std::size_t from = 3, to = prime.size();
+            const std::uint32_t blocks = span >> kShift;
+            const std::uint32_t classes = form.kernels.bucketClasses, lanes = 2 * classes;
+            std::vector<std::size_t> load(classes, 0);
+            for (std::size_t i = from; i < to; ++i)
+                load[i % classes] += (1u << kShift) / prime[i] + 1;
+            const auto capacity = static_cast<std::uint32_t>(
+                *std::max_element(load.begin(), load.end()) + kelvaro::siqs::kBucketSlack);
+            std::vector<std::uint32_t> entries(std::size_t { capacity } * (blocks + 1) * lanes);
+            std::vector<std::uint32_t> end((blocks + 1) * lanes);
+            form.kernels.fill({ prime.data(), logp.data(), skip.data(), hitCount.data(),
+                                root1.data(), root2.data(), from, to },
+                              { entries.data(), end.data(), capacity, span, kShift });
+
+            std::vector<std::vector<std::uint32_t>> expected(blocks), found(blocks);
+            for (std::size_t i = from; i < to; ++i)
+                for (const std::uint32_t r : { root1[i], root2[i] })
+                    for (std::uint32_t at = r; at < span && !skip[i]; at += prime[i])
+                        expected[at >> kShift].push_back((at & ((1u << kShift) - 1)) |
+                                                         std::uint32_t { logp[i] } << 16);
+            for (std::uint32_t b = 0; b < blocks; ++b) {
+                for (std::uint32_t lane = 0; lane < lanes; ++lane) {
+                    const std::uint32_t bucket = b * lanes + lane;
+                    ASSERT_LE(end[bucket], (bucket + 1) * capacity - kelvaro::siqs::kBucketSlack);
+                    found[b].insert(found[b].end(), entries.begin() + bucket * capacity,
+                                    entries.begin() + end[bucket]);
+                }
+                std::sort(expected[b].begin(), expected[b].end());
+                std::sort(found[b].begin(), found[b].end());
+                EXPECT_EQ(found[b], expected[b])
+                    << form.name << ", span " << span << ", block " << b;
+            }
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "factor/siqs_hits.h"
+#include "factor/siqs_kernels.h"
 
 #include "factor/contract.h"
 
@@ -54,6 +54,40 @@ void FindCandidatesPortable(const std::uint8_t* sieve, std::uint32_t size,
     }
 }
 
+/* Below the interval's length a root r < p hits at r + j p for j below
+   hitCount, the last of which may fall outside: it goes to the outside
+   bucket.  That count changes seldom from one prime to the next, so no
+   branch is mispredicted.  Four classes of primes, so that the stores of
+   the counters make independent chains.  */
+constexpr std::uint32_t kPortableClasses = 4;
+
+void FillBucketsPortable(const BucketPrimes& primes, const BucketSet& buckets)
+{
+    constexpr std::uint32_t lanes = 2 * kPortableClasses;
+    const std::uint32_t blocks = buckets.span >> buckets.shift;  // the outside block
+    const std::uint32_t mask = (std::uint32_t { 1 } << buckets.shift) - 1;
+    const unsigned shift = buckets.shift;
+    std::uint32_t* const entries = buckets.entries;
+    std::uint32_t* const end = buckets.end;
+    for (std::uint32_t b = 0; b < (blocks + 1) * lanes; ++b)
+        end[b] = b * buckets.capacity;
+    const auto at = [&](std::uint32_t position, std::uint32_t lane) -> std::uint32_t& {
+        return end[std::min(position >> shift, blocks) * lanes + lane];
+    };
+    for (std::size_t i = primes.from; i < primes.to; ++i) {
+        if (primes.skip[i])
+            continue;
+        const std::uint32_t p = primes.prime[i];
+        const std::uint32_t log = std::uint32_t { primes.logp[i] } << 16;
+        const auto lane = static_cast<std::uint32_t>(2 * (i % kPortableClasses));
+        std::uint32_t a = primes.root1[i], b = primes.root2[i];
+        for (std::uint32_t j = 0; j < primes.hitCount[i]; ++j, a += p, b += p) {
+            entries[at(a, lane)++] = (a & mask) | log;
+            entries[at(b, lane + 1)++] = (b & mask) | log;
+        }
+    }
+}
+
 #if defined(KELVARO_SIQS_X86_VECTORS)
 
 // GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics.
@@ -66,6 +100,66 @@ void PushBits(std::uint64_t mask, std::uint32_t offset, std::vector<std::uint32_
     while (mask != 0) {
         out.push_back(offset + static_cast<std::uint32_t>(std::countr_zero(mask)));
         mask &= mask - 1;
+    }
+}
+
+/* Sixteen primes at a time: the positions of one root of each, then the
+   next positions of those still inside the interval, until none is.  For
+   each block, the entries of the positions in it are packed to the front
+   of a vector (a compress into a register: to memory it is slow on some
+   processors) and stored whole at the bucket's end, which then moves by
+   their number; hence the slack.  Positions outside are dropped.  */
+__attribute__((target("avx512f"))) void FillBucketsAvx512(const BucketPrimes& primes,
+                                                          const BucketSet& buckets)
+{
+    const std::uint32_t blocks = buckets.span >> buckets.shift;
+    constexpr std::uint32_t lanes = 2;
+    for (std::uint32_t b = 0; b < (blocks + 1) * lanes; ++b)
+        buckets.end[b] = b * buckets.capacity;
+    const __m512i span = _mm512_set1_epi32(static_cast<int>(buckets.span));
+    const __m512i mask = _mm512_set1_epi32(static_cast<int>((1u << buckets.shift) - 1));
+    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(buckets.shift));
+    std::size_t i = primes.from;
+    for (; i + 16 <= primes.to; i += 16) {
+        const __m512i p = _mm512_loadu_si512(primes.prime + i);
+        const __m512i log =
+            _mm512_slli_epi32(_mm512_cvtepu8_epi32(_mm_loadu_si128(
+                                  reinterpret_cast<const __m128i*>(primes.logp + i))),
+                              16);
+        const __mmask16 sieved =
+            _mm512_cmpeq_epi32_mask(_mm512_cvtepu8_epi32(_mm_loadu_si128(
+                                        reinterpret_cast<const __m128i*>(primes.skip + i))),
+                                    _mm512_setzero_si512());
+        for (std::uint32_t lane = 0; lane < lanes; ++lane) {
+            __m512i at = _mm512_loadu_si512(lane == 0 ? primes.root1 + i : primes.root2 + i);
+            __mmask16 inside = sieved & _mm512_cmplt_epu32_mask(at, span);
+            while (inside != 0) {
+                const __m512i block = _mm512_srl_epi32(at, shift);
+                const __m512i entry = _mm512_or_si512(_mm512_and_si512(at, mask), log);
+                for (std::uint32_t b = 0; b < blocks; ++b) {
+                    const __mmask16 here = inside &
+                        _mm512_cmpeq_epi32_mask(block, _mm512_set1_epi32(static_cast<int>(b)));
+                    std::uint32_t& end = buckets.end[b * lanes + lane];
+                    _mm512_storeu_si512(buckets.entries + end,
+                                        _mm512_maskz_compress_epi32(here, entry));
+                    end += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(here)));
+                }
+                at = _mm512_add_epi32(at, p);
+                inside &= _mm512_cmplt_epu32_mask(at, span);
+            }
+        }
+    }
+    // The rest one at a time, in the same lanes.
+    const std::uint32_t blockMask = (1u << buckets.shift) - 1;
+    for (; i < primes.to; ++i) {
+        if (primes.skip[i])
+            continue;
+        const std::uint32_t log = std::uint32_t { primes.logp[i] } << 16;
+        for (std::uint32_t lane = 0; lane < lanes; ++lane)
+            for (std::uint32_t at = lane == 0 ? primes.root1[i] : primes.root2[i];
+                 at < buckets.span; at += primes.prime[i])
+                buckets.entries[buckets.end[(at >> buckets.shift) * lanes + lane]++] =
+                    (at & blockMask) | log;
     }
 }
 
@@ -137,29 +231,31 @@ __attribute__((target("avx512f"))) void FindHitsAvx512(const HitColumns& c, std:
 
 #endif
 
-SieveScans ChooseScans()
+SieveKernels ChooseScans()
 {
-    const AvailableScans scans = AvailableSieveScans();
+    const AvailableKernels scans = AvailableSieveKernels();
     return scans.avx512.hits ? scans.avx512 : scans.avx2.hits ? scans.avx2 : scans.portable;
 }
 
-const SieveScans& Chosen()
+const SieveKernels& Chosen()
 {
-    static const SieveScans chosen = ChooseScans();
+    static const SieveKernels chosen = ChooseScans();
     return chosen;
 }
 
 }  // namespace
 
-AvailableScans AvailableSieveScans()
+AvailableKernels AvailableSieveKernels()
 {
-    AvailableScans scans { { FindHitsPortable, FindCandidatesPortable }, {}, {} };
+    AvailableKernels scans {
+        { FindHitsPortable, FindCandidatesPortable, FillBucketsPortable, kPortableClasses }, {}, {}
+    };
 #if defined(KELVARO_SIQS_X86_VECTORS)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
-        scans.avx2 = { FindHitsAvx2, FindCandidatesAvx2 };
+        scans.avx2 = { FindHitsAvx2, FindCandidatesAvx2, FillBucketsPortable, kPortableClasses };
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        scans.avx512 = { FindHitsAvx512, FindCandidatesAvx512 };
+        scans.avx512 = { FindHitsAvx512, FindCandidatesAvx512, FillBucketsAvx512, 1 };
 #endif
     return scans;
 }
@@ -169,6 +265,13 @@ void FindHits(const HitColumns& columns, std::size_t from, std::size_t to, std::
 {
     KELVARO_PRECONDITION(position < kHitPositionLimit);
     Chosen().hits(columns, from, to, position, hits);
+}
+
+std::uint32_t BucketClasses() { return Chosen().bucketClasses; }
+
+void FillBuckets(const BucketPrimes& primes, const BucketSet& buckets)
+{
+    Chosen().fill(primes, buckets);
 }
 
 void FindCandidates(const std::uint8_t* sieve, std::uint32_t size,
