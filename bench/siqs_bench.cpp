@@ -5,7 +5,9 @@
 // in CPU time (the machine is shared) and in wall time.  Every answer is
 // checked to be a proper factor.
 //
-//   siqs_bench [--rounds R] [--count C] [--list] [DIGITS...]   (default 30 34 38 42)
+//   siqs_bench [--rounds R] [--count C] [--threads T] [--list] [DIGITS...]
+//                                                        (default 30 34 38 42)
+// --threads T sieves on T threads (CPU time is then that of all of them).
 // --list writes the numbers, "DIGITS N" a line, and times nothing
 // (bench/siqs_compare_gp.sh gives them to PARI/GP).
 #include "factor/siqs.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
 {
     int rounds = 3;
     unsigned count = 7;
+    unsigned threads = 1;
     bool list = false;
     std::vector<unsigned> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -66,6 +69,8 @@ int main(int argc, char** argv)
             rounds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc)
             count = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threads = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--list") == 0)
             list = true;
         else
@@ -104,7 +109,7 @@ int main(int argc, char** argv)
             for (std::size_t i = 0; i < numbers[s].size(); ++i) {
                 const std::clock_t cpu0 = std::clock();
                 const auto wall0 = std::chrono::steady_clock::now();
-                const auto factor = kelvaro::QuadraticSieveFactor(numbers[s][i]);
+                const auto factor = kelvaro::QuadraticSieveFactor(numbers[s][i], nullptr, threads);
                 const auto wall1 = std::chrono::steady_clock::now();
                 const std::clock_t cpu1 = std::clock();
                 const mpz_class& number = numbers[s][i];
