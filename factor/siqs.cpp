@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -266,12 +267,24 @@ public:
     SieveThreads(const SieveThreads&) = delete;
     SieveThreads& operator=(const SieveThreads&) = delete;
 
+    // A thread the system refuses leaves its sieve idle: fewer threads
+    // find the same relations, later.
     void Start(const std::vector<std::unique_ptr<siqs::Sieve>>& sieves)
     {
         m_stop = false;
-        m_running = static_cast<unsigned>(sieves.size());
-        for (const auto& sieve : sieves)
-            m_threads.emplace_back([this, &sieve] { Work(*sieve); });
+        for (const auto& sieve : sieves) {
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_running;
+            }
+            try {
+                m_threads.emplace_back([this, &sieve] { Work(*sieve); });
+            } catch (const std::system_error&) {
+                const std::lock_guard lock(m_mutex);
+                --m_running;
+                break;
+            }
+        }
     }
 
     // Joins every worker; what they found before stopping waits to be taken.
