@@ -346,8 +346,8 @@ TEST(Gf2Dependencies, RandomRowsGiveAtLeastRowsMinusColumns)
     EXPECT_EQ(FindDependencies(rows, kColumns, 5).size(), 5u);
 }
 
-#ifndef NDEBUG
-// Debug builds check that every column lies below the count given.
+#ifdef KELVARO_CONTRACTS
+// Builds with contracts check that every column lies below the count given.
 TEST(Gf2DependenciesDeathTest, ColumnPastTheCountTripsTheCheck)
 {
     const std::vector<std::vector<std::uint32_t>> rows { { 0, 5 }, { 0, 5 } };
