@@ -1,4 +1,5 @@
 #include "factor/factorise.h"
+#include "factor/gmp.h"
 #include "factor/siqs.h"
 #include "factor/siqs_base.h"
 #include "factor/siqs_matrix.h"
@@ -175,6 +176,45 @@ TEST(QuadraticSieve, SplitsOnSeveralThreads)
                 n *= SeededPrime(c.digitsR, c.seed + 2000);
             SCOPED_TRACE(n.get_str() + " on " + std::to_string(threads) + " threads");
             EXPECT_TRUE(IsProperFactor(QuadraticSieveFactor(n, nullptr, threads), n));
+        }
+    }
+}
+
+// Notes whether the sieve reported, and never stops the search.
+class SieveSeen : public kelvaro::FactorProgress {
+public:
+    void Report(kelvaro::FactorMethod method, std::uint64_t, std::uint64_t) override
+    {
+        sieved = sieved || method == kelvaro::FactorMethod::QuadraticSieve;
+    }
+    bool Cancelled() override { return false; }
+    bool sieved = false;
+};
+
+// The whole factorisation does not depend on the threads: the primes found
+// on two and three are those found on one, and multiply to n.
+TEST(QuadraticSieve, FactorisationTheSameOnEveryThreadCount)
+{
+    const mpz_class numbers[] = {
+        SeededPrime(23, 71) * SeededPrime(23, 72),                        // 46 digits
+        SeededPrime(14, 73) * SeededPrime(15, 74) * SeededPrime(16, 75),  // 45 digits
+    };
+    for (const mpz_class& n : numbers) {
+        SCOPED_TRACE(n.get_str());
+        const kelvaro::Natural natural = kelvaro::ToNatural(n);
+        const kelvaro::FactorResult one = kelvaro::Factorise(natural, nullptr, 1);
+        ASSERT_TRUE(one.Complete());
+        mpz_class product = 1;
+        for (const kelvaro::PrimePower& power : one.primes)
+            for (std::uint32_t i = 0; i < power.exponent; ++i)
+                product *= kelvaro::ToMpz(power.prime);
+        EXPECT_EQ(product, n);
+        for (const unsigned threads : { 2u, 3u }) {
+            SieveSeen progress;
+            const kelvaro::FactorResult many = kelvaro::Factorise(natural, &progress, threads);
+            EXPECT_TRUE(progress.sieved) << "the curves split it before the sieve ran";
+            EXPECT_TRUE(many.Complete());
+            EXPECT_EQ(many.primes, one.primes) << threads << " threads";
         }
     }
 }
