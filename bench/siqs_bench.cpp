@@ -5,7 +5,11 @@
 // in CPU time (the machine is shared) and in wall time.  Every answer is
 // checked to be a proper factor.
 //
-//   siqs_bench [--rounds R] [--count C] [--list] [DIGITS...]   (default 30 34 38 42)
+//   siqs_bench [--rounds R] [--count C] [--threads T] [--list] [DIGITS...]
+//                                                        (default 30 34 38 42)
+// --threads T sieves on T threads: the CPU time is then that of all of them,
+// and the calling thread's own CPU time (it sieves too, and alone solves)
+// is what the wall time comes to when every thread has a core of its own.
 // --list writes the numbers, "DIGITS N" a line, and times nothing
 // (bench/siqs_compare_gp.sh gives them to PARI/GP).
 #include "factor/siqs.h"
@@ -25,6 +29,7 @@ namespace {
 
 struct Sample {
     double cpu;
+    double threadCpu;  // of the calling thread alone
     double wall;
 };
 
@@ -46,6 +51,13 @@ void RandomPrime(mpz_t p, unsigned digits, gmp_randstate_t state)
     mpz_clears(low, span, nullptr);
 }
 
+double ThreadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -59,6 +71,7 @@ int main(int argc, char** argv)
 {
     int rounds = 3;
     unsigned count = 7;
+    unsigned threads = 1;
     bool list = false;
     std::vector<unsigned> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -66,6 +79,8 @@ int main(int argc, char** argv)
             rounds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc)
             count = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threads = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--list") == 0)
             list = true;
         else
@@ -103,10 +118,12 @@ int main(int argc, char** argv)
         for (std::size_t s = 0; s < sizes.size(); ++s) {
             for (std::size_t i = 0; i < numbers[s].size(); ++i) {
                 const std::clock_t cpu0 = std::clock();
+                const double thread0 = ThreadCpuMs();
                 const auto wall0 = std::chrono::steady_clock::now();
-                const auto factor = kelvaro::QuadraticSieveFactor(numbers[s][i]);
+                const auto factor = kelvaro::QuadraticSieveFactor(numbers[s][i], nullptr, threads);
                 const auto wall1 = std::chrono::steady_clock::now();
                 const std::clock_t cpu1 = std::clock();
+                const double thread1 = ThreadCpuMs();
                 const mpz_class& number = numbers[s][i];
                 if (!factor || *factor <= 1 || *factor >= number ||
                     !mpz_divisible_p(number.get_mpz_t(), factor->get_mpz_t())) {
@@ -114,7 +131,7 @@ int main(int argc, char** argv)
                     return 1;
                 }
                 samples[s].push_back(
-                    { 1000.0 * static_cast<double>(cpu1 - cpu0) / CLOCKS_PER_SEC,
+                    { 1000.0 * static_cast<double>(cpu1 - cpu0) / CLOCKS_PER_SEC, thread1 - thread0,
                       std::chrono::duration<double, std::milli>(wall1 - wall0).count() });
             }
         }
@@ -122,16 +139,18 @@ int main(int argc, char** argv)
     mpz_clears(p, q, n, nullptr);
     gmp_randclear(state);
 
-    std::printf("digits  numbers  runs  cpu median ms  cpu min ms  cpu max ms  wall median ms\n");
+    std::printf("digits  numbers  runs  cpu median ms  cpu min ms  cpu max ms  wall median ms"
+                "  this thread cpu median ms\n");
     for (std::size_t s = 0; s < sizes.size(); ++s) {
-        std::vector<double> cpu, wall;
+        std::vector<double> cpu, wall, threadCpu;
         for (const Sample& sample : samples[s]) {
             cpu.push_back(sample.cpu);
+            threadCpu.push_back(sample.threadCpu);
             wall.push_back(sample.wall);
         }
-        std::printf("%6u  %7u  %4zu  %13.1f  %10.1f  %10.1f  %14.1f\n", sizes[s], count, cpu.size(),
-                    Median(cpu), *std::min_element(cpu.begin(), cpu.end()),
-                    *std::max_element(cpu.begin(), cpu.end()), Median(wall));
+        std::printf("%6u  %7u  %4zu  %13.1f  %10.1f  %10.1f  %14.1f  %25.1f\n", sizes[s], count,
+                    cpu.size(), Median(cpu), *std::min_element(cpu.begin(), cpu.end()),
+                    *std::max_element(cpu.begin(), cpu.end()), Median(wall), Median(threadCpu));
     }
     return 0;
 }

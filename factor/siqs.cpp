@@ -8,10 +8,18 @@
 #include "factor/siqs_sparse_dependencies.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <iterator>
-#include <unordered_map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
 #include <utility>
 
 /* The quadratic sieve looks for x and y with x^2 = y^2 (mod n) and x != +-y;
@@ -213,12 +221,175 @@ std::optional<std::optional<mpz_class>> OutsideDomain(const mpz_class& n)
     return std::nullopt;
 }
 
+/* The relations found so far, and the partial ones waiting for a cycle.  A
+   relation is y^2 = (y^2 - kN) (mod kN), so the same |y| found twice, from
+   two polynomials, is the same relation: it is kept once, since a copy
+   would only give trivial dependencies (x = +-y).  */
+class Collection {
+public:
+    explicit Collection(const mpz_class& n)
+        : m_n(n)
+    {
+    }
+
+    void Take(std::vector<siqs::Relation>& fulls, std::vector<siqs::Relation>& partials)
+    {
+        for (siqs::Relation& full : fulls)
+            if (IsNew(full.y))
+                relations.push_back({ std::move(full.y), std::move(full.factors), 1 });
+        for (siqs::Relation& partial : partials) {
+            if (!IsNew(partial.y))
+                continue;
+            const auto index = static_cast<std::uint32_t>(m_kept.size());
+            m_kept.push_back(std::move(partial));
+            if (m_graph.Add(index, m_kept.back().large[0], m_kept.back().large[1], &m_cycle))
+                relations.push_back(Combine(m_kept, m_cycle, m_n));
+        }
+        fulls.clear();
+        partials.clear();
+    }
+
+    std::vector<FullRelation> relations;
+
+private:
+    // A hash of |y|: two values that collide lose one relation, never
+    // correctness.
+    bool IsNew(const mpz_class& y)
+    {
+        const mpz_srcptr z = y.get_mpz_t();
+        std::uint64_t h = 0;
+        for (std::size_t i = 0, size = mpz_size(z); i < size; ++i)
+            h = (h ^ static_cast<std::uint64_t>(mpz_getlimbn(z, static_cast<mp_size_t>(i)))) *
+                0x9E3779B97F4A7C15u;
+        return m_seen.insert(h ^ (h >> 29)).second;
+    }
+
+    const mpz_class& m_n;
+    std::vector<siqs::Relation> m_kept;  // every partial so far
+    siqs::LargePrimeGraph m_graph;
+    std::vector<std::uint32_t> m_cycle;
+    std::unordered_set<std::uint64_t> m_seen;
+};
+
+/* The sieves past the first, each on a thread of its own with its own
+   polynomials (disjoint sets of A), handing what each polynomial gives to
+   the calling thread, which sieves with the first sieve between takes.
+   Workers stop only between polynomials, so a sieve stopped at one target
+   resumes where it was when more relations are needed.  */
+class SieveThreads {
+public:
+    SieveThreads() = default;
+    ~SieveThreads() { Join(); }
+    SieveThreads(const SieveThreads&) = delete;
+    SieveThreads& operator=(const SieveThreads&) = delete;
+
+    // A thread the system refuses leaves its sieve idle: fewer threads
+    // find the same relations, later.
+    void Start(const std::vector<std::unique_ptr<siqs::Sieve>>& sieves)
+    {
+        m_stop = false;
+        for (const auto& sieve : sieves) {
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_running;
+            }
+            try {
+                m_threads.emplace_back([this, &sieve] { Work(*sieve); });
+            } catch (const std::system_error&) {
+                const std::lock_guard lock(m_mutex);
+                --m_running;
+                break;
+            }
+        }
+    }
+
+    // Joins every worker; what they found before stopping waits to be taken.
+    void Stop()
+    {
+        Join();
+        if (m_error)
+            std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+
+    /* Waits up to `timeout` for the workers to have found something, and
+       appends everything waiting to fulls and partials.  False once nothing
+       is waiting and every worker has ended: their polynomials ran out, or
+       they were stopped.  */
+    bool Take(std::chrono::milliseconds timeout, std::vector<siqs::Relation>& fulls,
+              std::vector<siqs::Relation>& partials)
+    {
+        std::unique_lock lock(m_mutex);
+        if (timeout.count() > 0)
+            m_ready.wait_for(lock, timeout, [this] { return m_waiting || m_running == 0; });
+        if (!m_waiting)
+            return m_running > 0;
+        m_waiting = false;
+        Append(fulls, m_fulls);
+        Append(partials, m_partials);
+        return true;
+    }
+
+private:
+    static void Append(std::vector<siqs::Relation>& to, std::vector<siqs::Relation>& from)
+    {
+        if (to.empty())
+            to.swap(from);
+        else
+            std::move(from.begin(), from.end(), std::back_inserter(to));
+        from.clear();
+    }
+
+    void Join()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    void Work(siqs::Sieve& sieve)
+    {
+        std::vector<siqs::Relation> fulls, partials;
+        try {
+            while (!m_stop.load(std::memory_order_relaxed) && sieve.NextPolynomial()) {
+                sieve.Run(fulls, partials);
+                if (fulls.empty() && partials.empty())
+                    continue;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    Append(m_fulls, fulls);
+                    Append(m_partials, partials);
+                    m_waiting = true;
+                }
+                m_ready.notify_one();
+            }
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            if (!m_error)
+                m_error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            --m_running;
+        }
+        m_ready.notify_one();
+    }
+
+    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_stop { false };
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::vector<siqs::Relation> m_fulls, m_partials;  // found, not yet taken
+    bool m_waiting = false;
+    unsigned m_running = 0;
+    std::exception_ptr m_error;
+};
+
 }  // namespace
 
 std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n, FactorProgress* progress,
                                               unsigned threads)
 {
-    static_cast<void>(threads);  // one sieve for now
     if (const auto answer = OutsideDomain(n))
         return *answer;
 
@@ -229,32 +400,48 @@ std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n, FactorProgress
     if (const auto p = siqs::BuildFactorBase(kN, k, n, plan.factorBase, base))
         return mpz_class(*p);
     FinishParameters(base, static_cast<unsigned>(mpz_sizeinbase(kN.get_mpz_t(), 2)), plan);
-    siqs::Sieve sieve(kN, base, plan.parameters, kSeed);
+    /* Sieve t of `threads` gets its own seed and its own share of the A;
+       the first is sieved on this thread, which also combines the
+       relations, reports and asks whether to stop after each of its
+       polynomials.  */
+    threads = std::max(threads, 1u);
+    siqs::Sieve sieve(kN, base, plan.parameters, kSeed, 0, threads);
+    std::vector<std::unique_ptr<siqs::Sieve>> others;
+    for (std::uint32_t t = 1; t < threads; ++t)
+        others.push_back(std::make_unique<siqs::Sieve>(
+            kN, base, plan.parameters, kSeed + t * 0x9E3779B97F4A7C15u, t, threads));
+    SieveThreads workers;
 
-    std::vector<FullRelation> relations;
-    std::vector<siqs::Relation> found, partials, kept;  // kept: every partial so far
-    siqs::LargePrimeGraph graph;
-    std::vector<std::uint32_t> cycle;
+    Collection collection(n);
+    std::vector<FullRelation>& relations = collection.relations;
+    std::vector<siqs::Relation> found, partials;
     std::size_t target = base.size() + kExtraRelations;
     const std::function<bool()> stop = [progress] { return progress && progress->Cancelled(); };
+    bool more = true;  // this thread's sieve has polynomials left
     for (int round = 0; round < 3; ++round) {
-        while (relations.size() < target && sieve.NextPolynomial()) {
-            found.clear();
-            partials.clear();
-            sieve.Run(found, partials);
-            for (siqs::Relation& full : found)
-                relations.push_back({ std::move(full.y), std::move(full.factors), 1 });
-            for (siqs::Relation& partial : partials) {
-                const auto index = static_cast<std::uint32_t>(kept.size());
-                kept.push_back(std::move(partial));
-                if (graph.Add(index, kept.back().large[0], kept.back().large[1], &cycle))
-                    relations.push_back(Combine(kept, cycle, n));
+        if (!others.empty())
+            workers.Start(others);
+        while (relations.size() < target) {
+            more = more && sieve.NextPolynomial();
+            if (more) {
+                sieve.Run(found, partials);
+                if (!others.empty())
+                    workers.Take(std::chrono::milliseconds(0), found, partials);
+            } else if (others.empty() ||
+                       !workers.Take(std::chrono::milliseconds(50), found, partials)) {
+                break;  // the polynomials ran out
             }
+            collection.Take(found, partials);
             if (progress) {
                 progress->Report(FactorMethod::QuadraticSieve, relations.size(), target);
                 if (stop())
                     return std::nullopt;
             }
+        }
+        if (!others.empty()) {
+            workers.Stop();
+            workers.Take(std::chrono::milliseconds(0), found, partials);
+            collection.Take(found, partials);
         }
         std::vector<std::vector<std::uint32_t>> rows;
         rows.reserve(relations.size());

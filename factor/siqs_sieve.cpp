@@ -32,16 +32,19 @@ constexpr std::uint32_t kNowhere = 0xF0000000u;
 }  // namespace
 
 Sieve::Sieve(const mpz_class& kN, const FactorBase& base, const SieveParameters& parameters,
-             std::uint64_t seed)
+             std::uint64_t seed, std::uint32_t part, std::uint32_t parts)
     : m_base(base)
     , m_parameters(parameters)
     , m_random(seed)
+    , m_part(part)
+    , m_parts(parts)
 {
     m_kN = kN;
     KELVARO_PRECONDITION(std::has_single_bit(parameters.blockSize) &&
                          parameters.blockSize % 64 == 0 && parameters.blockSize <= 65536 &&
                          2 * parameters.halfInterval % parameters.blockSize == 0 &&
                          2 * parameters.halfInterval <= kHitPositionLimit);
+    KELVARO_PRECONDITION(part < parts);
     const std::size_t n = base.size();
     const std::uint32_t m = parameters.halfInterval;
     m_special.assign(n, 1);
@@ -167,6 +170,14 @@ bool Sieve::ChooseA()
             factors.push_back(best);
         }
         std::sort(factors.begin(), factors.end());
+        if (m_parts > 1) {
+            // The set of factors, hashed, picks the one sieve that may use it.
+            std::uint64_t owner = 0;
+            for (const std::uint32_t i : factors)
+                owner = (owner ^ i) * 0x9E3779B97F4A7C15u;
+            if ((owner >> 32) % m_parts != m_part)
+                continue;
+        }
         if (m_usedA.insert(factors).second) {
             m_aFactors = factors;
             return true;

@@ -29,8 +29,11 @@ struct SieveParameters {
    serves 2^(s-1) values of B.  */
 class Sieve {
 public:
+    /* Sieves of the same kN that differ in `part` (below `parts`) take
+       disjoint sets of A, so that sieves on several threads never repeat
+       each other's polynomials.  */
     Sieve(const mpz_class& kN, const FactorBase& base, const SieveParameters& parameters,
-          std::uint64_t seed);
+          std::uint64_t seed, std::uint32_t part = 0, std::uint32_t parts = 1);
 
     // Moves to the next polynomial; false once no unused A of a fitting size
     // is left.
@@ -54,6 +57,8 @@ private:
     const FactorBase& m_base;
     SieveParameters m_parameters;
     std::uint64_t m_random;
+    std::uint32_t m_part;
+    std::uint32_t m_parts;
 
     // Choosing A: s primes, s - 1 drawn from [m_low, m_high) and the last one
     // chosen to bring the product closest to the target.

@@ -1,13 +1,21 @@
+#include "factor/factorise.h"
+#include "factor/gmp.h"
 #include "factor/siqs.h"
+#include "factor/siqs_base.h"
 #include "factor/siqs_matrix.h"
+#include "factor/siqs_sieve.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -144,6 +152,173 @@ TEST(QuadraticSieve, OutsideItsDomainNeverWrong)
     }
 }
 
+TEST(QuadraticSieve, SplitsOnSeveralThreads)
+{
+    // Balanced and unbalanced products of two primes and one of three, on
+    // two and three threads (more threads than the test machine's cores).
+    struct Case {
+        unsigned digitsP, digitsQ, digitsR;  // digitsR 0: two primes
+        unsigned long seed;
+    };
+    const Case cases[] = {
+        { 8, 9, 0, 41 },     // 17 digits: few A to share between the sieves
+        { 15, 15, 0, 42 },   // 30 digits
+        { 18, 18, 0, 43 },   // 36 digits
+        { 14, 26, 0, 44 },   // 40 digits, unbalanced
+        { 21, 21, 0, 45 },   // 42 digits
+        { 22, 23, 0, 46 },   // 45 digits
+        { 12, 13, 14, 47 },  // 39 digits, three primes
+    };
+    for (const unsigned threads : { 2u, 3u }) {
+        for (const Case& c : cases) {
+            mpz_class n = SeededPrime(c.digitsP, c.seed) * SeededPrime(c.digitsQ, c.seed + 1000);
+            if (c.digitsR != 0)
+                n *= SeededPrime(c.digitsR, c.seed + 2000);
+            SCOPED_TRACE(n.get_str() + " on " + std::to_string(threads) + " threads");
+            EXPECT_TRUE(IsProperFactor(QuadraticSieveFactor(n, nullptr, threads), n));
+        }
+    }
+}
+
+// Notes whether the sieve reported, and never stops the search.
+class SieveSeen : public kelvaro::FactorProgress {
+public:
+    void Report(kelvaro::FactorMethod method, std::uint64_t, std::uint64_t) override
+    {
+        sieved = sieved || method == kelvaro::FactorMethod::QuadraticSieve;
+    }
+    bool Cancelled() override { return false; }
+    bool sieved = false;
+};
+
+// The whole factorisation does not depend on the threads: the primes found
+// on two and three are those found on one, and multiply to n.
+TEST(QuadraticSieve, FactorisationTheSameOnEveryThreadCount)
+{
+    const mpz_class numbers[] = {
+        SeededPrime(23, 71) * SeededPrime(23, 72),                        // 46 digits
+        SeededPrime(14, 73) * SeededPrime(15, 74) * SeededPrime(16, 75),  // 45 digits
+    };
+    for (const mpz_class& n : numbers) {
+        SCOPED_TRACE(n.get_str());
+        const kelvaro::Natural natural = kelvaro::ToNatural(n);
+        const kelvaro::FactorResult one = kelvaro::Factorise(natural, nullptr, 1);
+        ASSERT_TRUE(one.Complete());
+        mpz_class product = 1;
+        for (const kelvaro::PrimePower& power : one.primes)
+            for (std::uint32_t i = 0; i < power.exponent; ++i)
+                product *= kelvaro::ToMpz(power.prime);
+        EXPECT_EQ(product, n);
+        for (const unsigned threads : { 2u, 3u }) {
+            SieveSeen progress;
+            const kelvaro::FactorResult many = kelvaro::Factorise(natural, &progress, threads);
+            EXPECT_TRUE(progress.sieved) << "the curves split it before the sieve ran";
+            EXPECT_TRUE(many.Complete());
+            EXPECT_EQ(many.primes, one.primes) << threads << " threads";
+        }
+    }
+}
+
+// Records where and when it is called, and cancels from a given report on.
+class CancellingProgress : public kelvaro::FactorProgress {
+public:
+    explicit CancellingProgress(std::size_t cancelAt)
+        : m_cancelAt(cancelAt)
+    {
+    }
+    void Report(kelvaro::FactorMethod method, std::uint64_t work, std::uint64_t goal) override
+    {
+        Note();
+        EXPECT_EQ(method, kelvaro::FactorMethod::QuadraticSieve);
+        EXPECT_LE(work, goal + 1000);
+        ++reports;
+        if (cancelled)
+            ++reportsAfterCancel;
+    }
+    bool Cancelled() override
+    {
+        Note();
+        if (reports >= m_cancelAt && !cancelled) {
+            cancelled = true;
+            cancelledAt = std::chrono::steady_clock::now();
+        }
+        return cancelled;
+    }
+
+    std::size_t reports = 0;
+    std::size_t reportsAfterCancel = 0;
+    bool cancelled = false;
+    bool otherThread = false;
+    std::chrono::steady_clock::time_point cancelledAt;
+
+private:
+    void Note() { otherThread = otherThread || std::this_thread::get_id() != m_caller; }
+
+    std::size_t m_cancelAt;
+    std::thread::id m_caller = std::this_thread::get_id();
+};
+
+TEST(QuadraticSieve, CancelStopsEveryThread)
+{
+    // 50 digits: far more polynomials than the 20 reports before the cancel.
+    const mpz_class n = SeededPrime(25, 51) * SeededPrime(25, 52);
+    for (const unsigned threads : { 1u, 2u, 3u }) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        CancellingProgress progress(20);
+        const auto factor = QuadraticSieveFactor(n, &progress, threads);
+        const auto returned = std::chrono::steady_clock::now();
+        EXPECT_FALSE(factor.has_value());
+        ASSERT_TRUE(progress.cancelled);
+        EXPECT_EQ(progress.reportsAfterCancel, 0u);
+        EXPECT_FALSE(progress.otherThread) << "progress called from a sieving thread";
+        // The workers end within a polynomial each: milliseconds, even in a
+        // debug build on a busy machine; a worker left running would take
+        // the whole sieve's time.
+        EXPECT_LT(returned - progress.cancelledAt, std::chrono::seconds(2));
+    }
+}
+
+// Sieves of one kN that differ in their part never share a polynomial:
+// the values y = Ax + B they find are disjoint, while the same part twice
+// repeats them (so the check can fail).
+TEST(QuadraticSieve, SievesOfDifferentPartsShareNoPolynomial)
+{
+    namespace siqs = kelvaro::siqs;
+    const mpz_class n = SeededPrime(20, 61) * SeededPrime(20, 62);
+    const std::uint32_t k = siqs::ChooseMultiplier(n);
+    const mpz_class kN = n * k;
+    siqs::FactorBase base;
+    ASSERT_FALSE(siqs::BuildFactorBase(kN, k, n, 600, base).has_value());
+    siqs::SieveParameters parameters {};
+    parameters.halfInterval = 16384;
+    parameters.blockSize = 32768;
+    parameters.smallPrimeBound = 30;
+    parameters.largePrimeBound = base.prime.back() * 40;
+    parameters.doubleBound = 0;
+    parameters.allowance = std::log2(parameters.largePrimeBound) + 7.0;
+
+    // Every |y| of the first polynomials of sieve `part` of `parts`.
+    const auto values = [&](std::uint32_t part, std::uint32_t parts) {
+        siqs::Sieve sieve(kN, base, parameters, 12345, part, parts);
+        std::vector<siqs::Relation> fulls, partials;
+        for (int i = 0; i < 200 && sieve.NextPolynomial(); ++i)
+            sieve.Run(fulls, partials);
+        std::set<std::string> ys;
+        for (const auto* relations : { &fulls, &partials })
+            for (const siqs::Relation& relation : *relations)
+                ys.insert(mpz_class(abs(relation.y)).get_str());
+        return ys;
+    };
+    const std::set<std::string> first = values(0, 2), second = values(1, 2);
+    ASSERT_GT(first.size(), 100u);
+    ASSERT_GT(second.size(), 100u);
+    std::vector<std::string> common;
+    std::set_intersection(first.begin(), first.end(), second.begin(), second.end(),
+                          std::back_inserter(common));
+    EXPECT_TRUE(common.empty()) << common.size() << " values found by both";
+    EXPECT_EQ(values(0, 2), first);
+}
+
 using kelvaro::siqs::FindDependencies;
 
 // Every set must be nonempty, increasing and leave every column even.
@@ -211,8 +386,8 @@ TEST(Gf2Dependencies, RandomRowsGiveAtLeastRowsMinusColumns)
     EXPECT_EQ(FindDependencies(rows, kColumns, 5).size(), 5u);
 }
 
-#ifndef NDEBUG
-// Debug builds check that every column lies below the count given.
+#ifdef KELVARO_CONTRACTS
+// Builds with contracts check that every column lies below the count given.
 TEST(Gf2DependenciesDeathTest, ColumnPastTheCountTripsTheCheck)
 {
     const std::vector<std::vector<std::uint32_t>> rows { { 0, 5 }, { 0, 5 } };
