@@ -24,8 +24,14 @@
 #include "factor/pminus1.h"
 #include "factor/rho.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace kelvaro {
 
@@ -92,6 +98,87 @@ constexpr PMinus1Bounds PMinus1For(int bits)
 }
 inline constexpr std::size_t kPMinus1AfterLevel = 2;
 
+/* One level's rounds of curves on up to `threads` threads, the calling one
+   among them: a divisor or 0 (also once cancelled is set).  Round r takes the
+   sigmas from sigma + r kEcmLanes whatever thread runs it, and sigma moves
+   past all the level's rounds, so the curves tried do not depend on the
+   thread count (only which of them has finished when a divisor turns up).
+   Only the calling thread talks to progress, between its own rounds and
+   within them, and while it waits for the others; a divisor or a cancel
+   stops every thread within one poll of its stages.  */
+template <ModularArithmetic A>
+typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std::uint32_t rounds,
+                                   std::uint64_t& sigma, unsigned threads, FactorProgress* progress,
+                                   std::uint64_t& curves, bool& cancelled)
+{
+    using Integer = typename A::Integer;
+    auto planFor = [&](std::uint64_t) -> const EcmWidePlan& { return plan; };
+    if (threads <= 1 || rounds <= 1) {
+        auto stop = [&](std::uint64_t) {
+            if (!progress)
+                return false;
+            progress->Report(FactorMethod::EllipticCurves, curves, 0);
+            curves += kEcmLanes;
+            cancelled = progress->Cancelled();
+            return cancelled;
+        };
+        auto halt = [&] { return cancelled = progress && progress->Cancelled(); };
+        return EcmFactor<A>(arith, rounds, planFor, stop, halt, sigma);
+    }
+
+    const std::uint64_t base = sigma;
+    sigma += std::uint64_t(rounds) * kEcmLanes;
+    std::atomic<std::uint32_t> nextRound { 0 }, finished { 0 };
+    std::atomic<bool> over { false };
+    std::mutex found;
+    Integer divisor = 0;
+    auto never = [](std::uint64_t) { return false; };
+    auto halted = [&] { return over.load(std::memory_order_relaxed); };
+    // Takes rounds until none is left or the search is over; poll() is asked
+    // between and within rounds.
+    auto work = [&](auto&& poll) {
+        for (;;) {
+            const std::uint32_t round = nextRound.fetch_add(1);
+            if (round >= rounds || poll())
+                return;
+            std::uint64_t first = base + std::uint64_t(round) * kEcmLanes;
+            const Integer d = EcmFactor<A>(arith, 1, planFor, never, poll, first);
+            finished.fetch_add(1);
+            if (d != Integer(0)) {
+                const std::lock_guard<std::mutex> lock(found);
+                if (divisor == Integer(0))
+                    divisor = d;
+                over = true;
+            }
+        }
+    };
+    auto pollCaller = [&] {
+        if (progress && !cancelled) {
+            progress->Report(FactorMethod::EllipticCurves,
+                             curves + std::uint64_t(finished.load()) * kEcmLanes, 0);
+            if (progress->Cancelled()) {
+                cancelled = true;
+                over = true;
+            }
+        }
+        return halted();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads && t < rounds; ++t)
+            helpers.emplace_back([&] { work(halted); });
+        work(pollCaller);
+        // The caller's rounds are done; it still answers for a cancel while
+        // the others finish theirs.
+        while (finished.load() < std::min<std::uint32_t>(nextRound.load(), rounds) && !halted()) {
+            pollCaller();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    curves += std::uint64_t(finished.load()) * kEcmLanes;
+    return cancelled ? Integer(0) : divisor;
+}
+
 /* A proper divisor of the odd composite modulus of arith, no perfect power,
    or nothing when progress says to stop; threads may run the curves and
    the sieve.  */
@@ -137,21 +224,10 @@ std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* p
             if (d != Integer(0))
                 return d;
         }
-        const EcmWidePlan& plan = EcmLevelPlan(level < kEcmLevelCount ? level : kEcmLevelCount - 1);
-        const std::uint32_t rounds =
-            kEcmLevels[level < kEcmLevelCount ? level : kEcmLevelCount - 1].rounds;
+        const std::size_t at = level < kEcmLevelCount ? level : kEcmLevelCount - 1;
         bool cancelled = false;
-        auto stop = [&](std::uint64_t) {
-            if (!progress)
-                return false;
-            progress->Report(FactorMethod::EllipticCurves, curves, 0);
-            curves += kEcmLanes;
-            cancelled = progress->Cancelled();
-            return cancelled;
-        };
-        auto halt = [&] { return cancelled = progress && progress->Cancelled(); };
-        auto planFor = [&](std::uint64_t) -> const EcmWidePlan& { return plan; };
-        const Integer d = EcmFactor<A>(arith, rounds, planFor, stop, halt, sigma);
+        const Integer d = EcmLevelSearch(arith, EcmLevelPlan(at), kEcmLevels[at].rounds, sigma,
+                                         threads, progress, curves, cancelled);
         if (cancelled)
             return std::nullopt;
         if (d != Integer(0) && d != unit)
