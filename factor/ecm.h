@@ -24,13 +24,16 @@
    rest of the order 12 times more likely to be smooth.
 
    Stage 1 computes Q = [k] P with k the product of the largest powers of the
-   primes up to B1 not above B1, by the chains of ecm_chains.h.  Stage 2: a
+   primes up to B1 not above B1, by the chains of ecm_chains.h.  Stage 2 on
+   a word (D = 60, a few hundred giant steps): a
    prime q = m D +- j in (B1, B2] with [q] Q = O (mod p) means
    [m D] Q = -/+ [j] Q, same x, so p divides X_m Z_j - X_j Z_m for the giant
    step R_m = [m D] Q and baby step [j] Q.  That is
    (X_m - X_j)(Z_m + Z_j) - X_m Z_m + X_j Z_j: with the two products at hand,
    one multiplication per pair and one to gather it into the running product,
-   whose gcd with n is taken once at the end.
+   whose gcd with n is taken once at the end.  Past a word the giant and baby
+   steps are first brought to one Z each, so that a pair costs one
+   multiplication (EcmStage2 for an EcmWidePlan).
 
    Several curves run side by side, one lane each.  A step on one curve is a
    short chain of dependent multiplications that leaves the multiplier idle

@@ -9,8 +9,8 @@
      3. rounds of curves with bounds for factors of growing size; after the
         levels for 15 digits, Pollard's p - 1 for a prime whose p - 1 is
         smooth (bounds by size, a small share of what follows);
-     4. for a composite of 24 to 60 digits, once the cheap curves have failed,
-        the quadratic sieve (SieveAfterLevels below);
+     4. for a composite of 24 to 100 digits, once the curves have had about a
+        quarter of its expected time, the quadratic sieve (SieveAfter below);
      5. more curves, bounds growing, until a divisor turns up or the caller
         cancels.
 
@@ -201,8 +201,9 @@ typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std:
 }
 
 /* A proper divisor of the odd composite modulus of arith, no perfect power,
-   or nothing when progress says to stop; threads may run the curves and
-   the sieve.  */
+   or nothing when progress says to stop; threads (this one included) may
+   run the curves (EcmLevelSearch) and the sieve.  Which divisor turns up
+   first may depend on threads; the primes it leads to do not.  */
 template <ModularArithmetic A>
 std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* progress,
                                                unsigned threads = 1)
