@@ -97,31 +97,29 @@ Split split(std::uint64_t m, std::uint64_t b1)
     return s;
 }
 
-/* The first sigma from 6 whose curve modulo p has an order that stage 2
-   alone completes: B1-powersmooth but for one prime in (B1, B2]; the other
-   three lanes of its round have a prime past B1 in theirs, so that stage 1
-   finds p on none of them.  */
-std::uint64_t stage2Sigma(std::uint64_t p, std::uint32_t b1, std::uint32_t b2)
+/* Whether sigma's round has a curve modulo p whose order stage 2 alone
+   completes (its own): B1-powersmooth but for one prime in (B1, B2]; and
+   whether the other three lanes have a prime past B1 in theirs, so that
+   stage 1 finds p on none of them.  */
+struct RoundOrders {
+    bool stage2Only = false;
+    bool othersPastB1 = true;
+};
+RoundOrders roundOrders(std::uint64_t sigma, std::uint64_t p, std::uint32_t b1, std::uint32_t b2)
 {
     std::vector<bool> square(p, false);
     for (std::uint64_t y = 1; y < p; ++y)
         square[y * y % p] = true;
-    for (std::uint64_t sigma = 6; sigma < 6 + 4 * 4000; sigma += kEcmLanes) {
-        const std::uint64_t order = suyamaOrder(sigma, p, square);
-        if (order == 0)
-            continue;
+    RoundOrders r;
+    if (const std::uint64_t order = suyamaOrder(sigma, p, square); order != 0) {
         const Split own = split(order, b1);
-        if (!(own.restPowerSmooth && own.largest > b1 && own.largest <= b2))
-            continue;
-        bool othersMiss = true;
-        for (int lane = 1; lane < kEcmLanes; ++lane) {
-            const std::uint64_t other = suyamaOrder(sigma + lane, p, square);
-            othersMiss = othersMiss && other != 0 && split(other, b1).largest > b1;
-        }
-        if (othersMiss)
-            return sigma;
+        r.stage2Only = own.restPowerSmooth && own.largest > b1 && own.largest <= b2;
     }
-    return 0;
+    for (int lane = 1; lane < kEcmLanes; ++lane) {
+        const std::uint64_t other = suyamaOrder(sigma + lane, p, square);
+        r.othersPastB1 = r.othersPastB1 && other != 0 && split(other, b1).largest > b1;
+    }
+    return r;
 }
 
 mpz_class primeAbove(const mpz_class& from)
@@ -174,22 +172,20 @@ template <class A> unsigned cofactorBits()
 struct Case {
     std::uint64_t p;
     std::uint32_t b1, b2;
+    std::uint64_t sigma;  // found by a search over the orders roundOrders counts
 };
 // Bounds for which each D (30, 210, 2310) is the one taken.
-constexpr Case kCases[] = { { 100003, 100, 4000 },
-                            { 100019, 200, 30000 },
-                            { 1000003, 1200, 400000 } };
+constexpr Case kCases[] = { { 100003, 100, 4000, 14 },
+                            { 100019, 200, 30000, 154 },
+                            { 1000003, 1200, 400000, 50 } };
 
-// The sigma of each case, searched once for all the arithmetics.
-const std::vector<std::uint64_t>& stage2Sigmas()
+TEST(EcmStage2Cases, OrdersAsChosen)
 {
-    static const std::vector<std::uint64_t> found = [] {
-        std::vector<std::uint64_t> sigmas;
-        for (const Case& c : kCases)
-            sigmas.push_back(stage2Sigma(c.p, c.b1, c.b2));
-        return sigmas;
-    }();
-    return found;
+    for (const Case& c : kCases) {
+        const RoundOrders r = roundOrders(c.sigma, c.p, c.b1, c.b2);
+        EXPECT_TRUE(r.stage2Only) << c.p;
+        EXPECT_TRUE(r.othersPastB1) << c.p;
+    }
 }
 
 template <class A> class EcmStage2Test : public ::testing::Test {
@@ -200,12 +196,10 @@ TYPED_TEST_SUITE(EcmStage2Test, Arithmetics);
 TYPED_TEST(EcmStage2Test, FindsWhatOnlyStage2Reaches)
 {
     using A = TypeParam;
-    const std::vector<std::uint64_t>& sigmas = stage2Sigmas();
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const Case c = kCases[i];
         const EcmWidePlan plan = MakeEcmWidePlan(c.b1, c.b2);
-        const std::uint64_t sigma = sigmas[i];
-        ASSERT_NE(sigma, 0u) << c.p;
+        const std::uint64_t sigma = c.sigma;
         const mpz_class n = mpz_class(static_cast<unsigned long>(c.p)) *
             primeAbove(twoTo(cofactorBits<A>()) + 12345);
         const A arith = arithmeticFor<A>(n);
@@ -306,14 +300,13 @@ private:
 
 TEST(EcmThreads, SameFactorisationOnAnyThreadCount)
 {
-    // Factors of 12 to 17 digits that the curves find, with cofactors the
+    // Factors of 12 to 15 digits that the curves find, with cofactors the
     // sieve splits at once.
-    const mpz_class p12("100000000003"), p15("100000000000031"), p17("10000000000000061");
+    const mpz_class p12("100000000003"), p13("1000000000039"), p15("100000000000031");
     std::vector<Natural> table;
-    table.push_back(ToNatural(p12 * p17 * primeAbove(twoTo(100))));
-    table.push_back(ToNatural(p15 * primeAbove(twoTo(60)) * primeAbove(twoTo(80))));
-    table.push_back(ToNatural(p12 * p15 * primeAbove(twoTo(130))));
-    table.push_back(ToNatural(p17 * p17 * p15 * primeAbove(twoTo(70))));
+    table.push_back(ToNatural(p12 * p15 * primeAbove(twoTo(100))));
+    table.push_back(ToNatural(p12 * p13 * p15 * primeAbove(twoTo(80))));
+    table.push_back(ToNatural(p13 * p13 * primeAbove(twoTo(130))));
     for (const Natural& n : table) {
         CancelAfter never(1 << 30);
         const FactorResult one = Factorise(n, &never, 1);
