@@ -49,11 +49,14 @@ struct EcmLevel {
    but for one prime up to B2, as that of a random integer of p / 23.4
    (Dickman's rho and its one-large-prime integral; the divisor stands for
    the torsion of Suyama's curves and matches the expected curves GMP-ECM 7
-   prints at 35 and 40 digits within 2 %).  */
+   prints at 35 and 40 digits within 2 %).  The 15-digit level runs one and a
+   half times its count: its curves are the cheapest way to a 15-digit factor
+   (27 of 1.9 ms against 7.7 of 13 ms at the next level) and a miss there
+   costs the sieve between 50 and 60 digits.  */
 inline constexpr EcmLevel kEcmLevels[] = {
     { 150, 7500, 4 },             // 10 digits: 14 curves
     { 500, 50000, 4 },            // 12 digits: 14
-    { 2000, 200000, 7 },          // 15 digits: 27
+    { 2000, 200000, 10 },         // 15 digits: 27, and half as many again
     { 11000, 1500000, 23 },       // 20 digits: 92
     { 50000, 4000000, 86 },       // 25 digits: 344
     { 250000, 25000000, 190 },    // 30 digits: 761
