@@ -16,6 +16,10 @@ Writes one file per class, a number a line:
   smooth_pm1.txt   20 numbers of 61 to 80 digits with a prime p of 25 to 40
                    digits whose p - 1 is 10^5-smooth but for one prime below
                    10^7, times a prime cofactor
+  three72.txt      10 numbers of 72 digits: a 12-digit, a 15-digit and a
+                   45-digit prime
+  lopsided.txt     10 numbers of 70 to 100 digits: a prime of 45 to 60 digits
+                   times one or two primes of 12 to 25 digits
 (The classes after three_factor draw from their own generator, so adding
 them left the others as they were.)
 """
@@ -96,6 +100,25 @@ def main() -> None:
         if 61 <= len(str(n)) <= 80:
             smooth.append(n)
     write("smooth_pm1.txt", smooth)
+
+    curves = random.Random(72)
+    three72 = []
+    while len(three72) < 10:
+        n = (random_prime(curves, 10**11, 10**12) * random_prime(curves, 10**14, 10**15) *
+             random_prime(curves, 10**44, 10**45))
+        if len(str(n)) == 72:
+            three72.append(n)
+    write("three72.txt", three72)
+    lopsided = []
+    while len(lopsided) < 10:
+        big = curves.randrange(45, 61)
+        n = random_prime(curves, 10**(big - 1), 10**big)
+        while len(str(n)) < 70:
+            small = curves.randrange(12, 26)
+            n *= random_prime(curves, 10**(small - 1), 10**small)
+        if len(str(n)) <= 100:
+            lopsided.append(n)
+    write("lopsided.txt", lopsided)
 
 
 if __name__ == "__main__":

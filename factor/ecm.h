@@ -24,13 +24,16 @@
    rest of the order 12 times more likely to be smooth.
 
    Stage 1 computes Q = [k] P with k the product of the largest powers of the
-   primes up to B1 not above B1, by the chains of ecm_chains.h.  Stage 2: a
+   primes up to B1 not above B1, by the chains of ecm_chains.h.  Stage 2 on
+   a word (D = 60, a few hundred giant steps): a
    prime q = m D +- j in (B1, B2] with [q] Q = O (mod p) means
    [m D] Q = -/+ [j] Q, same x, so p divides X_m Z_j - X_j Z_m for the giant
    step R_m = [m D] Q and baby step [j] Q.  That is
    (X_m - X_j)(Z_m + Z_j) - X_m Z_m + X_j Z_j: with the two products at hand,
    one multiplication per pair and one to gather it into the running product,
-   whose gcd with n is taken once at the end.
+   whose gcd with n is taken once at the end.  Past a word the giant and baby
+   steps are first brought to one Z each, so that a pair costs one
+   multiplication (EcmStage2 for an EcmWidePlan).
 
    Several curves run side by side, one lane each.  A step on one curve is a
    short chain of dependent multiplications that leaves the multiplier idle
@@ -41,9 +44,11 @@
 #include "factor/ecm_chains.h"
 #include "factor/montgomery_word.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 namespace kelvaro {
 
@@ -139,7 +144,10 @@ template <class Arith> struct EcmCurves {
     }
 
     // [k] q by the Montgomery ladder: [j] q and [j + 1] q, whose difference is q.
-    Points ladder(const Points& q, std::uint32_t k) const
+    Points ladder(const Points& q, std::uint32_t k) const { return ladderPair(q, k)[0]; }
+
+    // [k] q and [k + 1] q, for k >= 1.
+    std::array<Points, 2> ladderPair(const Points& q, std::uint32_t k) const
     {
         Points low = q, high = twice(q);
         for (int bit = std::bit_width(k) - 2; bit >= 0; --bit) {
@@ -151,7 +159,7 @@ template <class Arith> struct EcmCurves {
                 low = twice(low);
             }
         }
-        return low;
+        return { low, high };
     }
 };
 
@@ -198,9 +206,9 @@ typename Curves::Points EcmStage1(const Curves& curves, const typename Curves::P
 
 // On each lane, the product of X_m Z_j - X_j Z_m over the plan's pairs and
 // the lane's stage 1 Z.
-template <class Curves, class Plan, class Halt>
+template <class Curves, class Halt>
 std::array<typename Curves::Residue, kEcmLanes>
-EcmStage2(const Curves& curves, const typename Curves::Points& q, const Plan& plan, Halt&& halt)
+EcmStage2(const Curves& curves, const typename Curves::Points& q, const EcmPlan& plan, Halt&& halt)
 {
     using Residue = typename Curves::Residue;
     using Points = typename Curves::Points;
@@ -244,6 +252,119 @@ EcmStage2(const Curves& curves, const typename Curves::Points& q, const Plan& pl
         const Points next = step == 1 ? curves.twice(giant) : curves.sum(r, giant, before);
         before = r;
         r = next;
+    }
+    return product;
+}
+
+/* Brings count points x_i : z_i to one Z without an inverse: each x_i
+   becomes x_i times the product of the other z, and that product of all of
+   them is returned, so x_i / z_i = x_i' / Z.  Prefix products from the
+   front, the suffix product from the back: four multiplications a point.  A
+   z that is 0 mod p makes Z 0 mod p, which the stage's gcd then shows.  */
+template <class A, class Residue>
+Residue EcmCommonZ(const A& m, Residue* x, const Residue* z, std::size_t count, Residue* prefix)
+{
+    prefix[0] = z[0];
+    for (std::size_t i = 1; i < count; ++i)
+        prefix[i] = m.mul(prefix[i - 1], z[i]);
+    if (count == 1)
+        return z[0];
+    Residue suffix = z[count - 1];
+    x[count - 1] = m.mul(x[count - 1], prefix[count - 2]);
+    for (std::size_t i = count - 1; i-- > 1;) {
+        x[i] = m.mul(x[i], m.mul(prefix[i - 1], suffix));
+        suffix = m.mul(suffix, z[i]);
+    }
+    x[0] = m.mul(x[0], suffix);
+    return prefix[count - 1];
+}
+
+/* Stage 2 past a word.  The baby steps [j] Q (j in the plan's list) are
+   brought to one Z, Z_b, and each block of kEcmGiantBlock giant steps
+   R_m = [m D] Q to another, Z_g (EcmCommonZ).  Then x_m - x_j is
+   (X_m' Z_b - X_j' Z_g) / (Z_b Z_g); with A_m = X_m' Z_b once per giant step
+   and B_j = X_j' Z_g once per baby step and block, each pair costs one
+   subtraction and the one multiplication that gathers it, for the one or two
+   primes m D +- j it stands for.  halt() is asked once a block.  */
+template <class Curves, class Halt>
+std::array<typename Curves::Residue, kEcmLanes> EcmStage2(const Curves& curves,
+                                                          const typename Curves::Points& q,
+                                                          const EcmWidePlan& plan, Halt&& halt)
+{
+    using Residue = typename Curves::Residue;
+    using Points = typename Curves::Points;
+    const auto& m = curves.m;
+    std::array<Residue, kEcmLanes> product;
+    for (int l = 0; l < kEcmLanes; ++l)
+        product[l] = q[l].z;
+    if (plan.pairCount == 0)
+        return product;
+    const std::size_t babies = plan.babies.size();
+    constexpr std::size_t kBlock = kEcmGiantBlock;
+    // Lane l's values of baby step b at [l * babies + b].
+    std::vector<Residue> babyX(kEcmLanes * babies), babyZ(kEcmLanes * babies),
+        babyB(kEcmLanes * babies), prefix(std::max(babies, kBlock));
+    auto keep = [&](std::size_t b, const Points& point) {
+        for (int l = 0; l < kEcmLanes; ++l) {
+            babyX[l * babies + b] = point[l].x;
+            babyZ[l * babies + b] = point[l].z;
+        }
+    };
+
+    // The odd multiples of Q up to D / 2 (odd), each from the one two below
+    // plus [2] Q; the baby steps among them are kept.
+    const Points q2 = curves.twice(q);
+    Points before = q, odd = curves.sum(q2, q, q);  // [1] Q and [3] Q
+    std::size_t next = 0;
+    if (plan.babies[0] == 1)
+        keep(next++, q);
+    for (std::uint32_t j = 3; j < plan.d / 2; j += 2) {
+        if (next < babies && plan.babies[next] == j)
+            keep(next++, odd);
+        const Points after = curves.sum(odd, q2, before);
+        before = odd;
+        odd = after;
+    }
+    const Points giant = curves.twice(odd);  // [D] Q from [D / 2] Q
+    Residue babyZAll[kEcmLanes];
+    for (int l = 0; l < kEcmLanes; ++l)
+        babyZAll[l] = EcmCommonZ(m, &babyX[l * babies], &babyZ[l * babies], babies, prefix.data());
+    if (halt())
+        return product;
+
+    std::array<Points, 2> walk = curves.ladderPair(giant, plan.firstGiant);  // R_m and R_(m+1)
+    std::vector<Residue> giantX(kEcmLanes * kBlock), giantZ(kEcmLanes * kBlock);
+    for (std::uint32_t first = 0; first < plan.giants; first += kBlock) {
+        const std::size_t count = std::min<std::size_t>(kBlock, plan.giants - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            for (int l = 0; l < kEcmLanes; ++l) {
+                giantX[l * kBlock + k] = walk[0][l].x;
+                giantZ[l * kBlock + k] = walk[0][l].z;
+            }
+            const Points after = curves.sum(walk[1], giant, walk[0]);
+            walk[0] = walk[1];
+            walk[1] = after;
+        }
+        for (int l = 0; l < kEcmLanes; ++l) {
+            Residue* gx = &giantX[l * kBlock];
+            const Residue giantZAll = EcmCommonZ(m, gx, &giantZ[l * kBlock], count, prefix.data());
+            for (std::size_t k = 0; k < count; ++k)
+                gx[k] = m.mul(gx[k], babyZAll[l]);
+            for (std::size_t b = 0; b < babies; ++b)
+                babyB[l * babies + b] = m.mul(babyX[l * babies + b], giantZAll);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint64_t* bits = &plan.pairs[(first + k) * plan.words];
+            for (std::size_t w = 0; w < plan.words; ++w)
+                for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+                    const std::size_t b = w * 64 + std::countr_zero(word);
+                    for (int l = 0; l < kEcmLanes; ++l)
+                        product[l] =
+                            m.mul(product[l], m.sub(giantX[l * kBlock + k], babyB[l * babies + b]));
+                }
+        }
+        if (halt())
+            break;
     }
     return product;
 }

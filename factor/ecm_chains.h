@@ -127,16 +127,40 @@ constexpr EcmPlan MakeEcmPlan(std::uint32_t b1, std::uint32_t b2)
 
 /* A plan for factors past a word's reach, built when first needed: the primes
    up to B1 with their powers, each with its chain, and the stage 2 pairs up to
-   B2 from a sieve.  */
+   B2 from a sieve.
+
+   Past a word B2 is hundreds of times B1, and stage 2 is a walk of giant
+   steps m D against every baby step j < D / 2 prime to D.  With D = 2310 =
+   2 3 5 7 11 every m D +- j is prime to the primes up to 11, so a pair
+   stands for two candidates that are each prime about 4.8 times as often as
+   a random odd number: many pairs cover two primes at once.  A smaller D
+   (210) costs fewer baby steps and suits a small B2; the plan takes the D
+   whose estimated multiplications are fewest.  */
+// Giant steps brought to one Z together (see EcmStage2).
+inline constexpr std::uint32_t kEcmGiantBlock = 32;
+
 struct EcmWidePlan {
     struct Step {
         std::uint32_t prime;
         EcmChain chain;  // length 0: by the ladder
     };
     std::uint32_t b1 = 0;
-    std::uint32_t giants = 0;
+    std::uint32_t b2 = 0;
     std::vector<Step> stage1;  // 2 stands for one doubling
-    std::vector<std::uint8_t> pairs;
+    std::uint32_t d = 0;
+    std::vector<std::uint32_t> babies;  // the j, odd, prime to d, below d / 2, increasing
+    std::uint32_t firstGiant = 0;       // m of the first giant step with a pair
+    std::uint32_t giants = 0;           // how many giant steps from firstGiant
+    std::size_t words = 0;              // 64-bit words of each giant step's bits
+    // Bit b of giant step g (m = firstGiant + g): m d +- babies[b] is a prime
+    // in (B1, B2]; words per giant step.
+    std::vector<std::uint64_t> pairs;
+    std::uint64_t pairCount = 0;
+
+    bool hasPair(std::uint32_t giant, std::size_t baby) const
+    {
+        return (pairs[giant * words + baby / 64] >> (baby % 64)) & 1;
+    }
 };
 
 EcmWidePlan MakeEcmWidePlan(std::uint32_t b1, std::uint32_t b2);

@@ -9,23 +9,32 @@
      3. rounds of curves with bounds for factors of growing size; after the
         levels for 15 digits, Pollard's p - 1 for a prime whose p - 1 is
         smooth (bounds by size, a small share of what follows);
-     4. for a composite of 24 to 60 digits, once the cheap curves have failed,
-        the quadratic sieve (SieveAfterLevels below);
+     4. for a composite of 24 to 100 digits, once the curves have had about a
+        quarter of its expected time, the quadratic sieve (SieveAfter below);
      5. more curves, bounds growing, until a divisor turns up or the caller
         cancels.
 
-   The curve bounds are the published ones for the size of factor sought
-   (B1 = 2000 for 15 digits, 11000 for 20, 50000 for 25, 250000 for 30, 10^6
-   for 35), B2 = 100 B1 for this baby-step giant-step stage 2, and about as
-   many curves as give even odds of finding a factor of that size.  */
+   The curve bounds B1 are the usual ones for the size of factor sought
+   (2000 for 15 digits, 11000 for 20, 50000 for 25, 250000 for 30, 10^6 for
+   35); B2 is the one that gives the least expected time per factor with this
+   stage 2 (one multiplication a pair of primes, see EcmStage2), measured by
+   bench/ecm_bench: past about 100 B1 stage 2 costs more than the chance it
+   adds.  The number of curves of a level is the expected number to find a
+   factor of its size once (a miss left with odds 1/e).  */
 
 #include "factor/ecm.h"
 #include "factor/factorise.h"
 #include "factor/pminus1.h"
 #include "factor/rho.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace kelvaro {
 
@@ -35,14 +44,23 @@ struct EcmLevel {
     std::uint32_t rounds;  // of kEcmLanes curves
 };
 
+/* Rounds: the expected number of curves (bench/ecm_bench --expect B1 B2)
+   over kEcmLanes, from the probability that a curve's group order is B1-smooth
+   but for one prime up to B2, as that of a random integer of p / 23.4
+   (Dickman's rho and its one-large-prime integral; the divisor stands for
+   the torsion of Suyama's curves and matches the expected curves GMP-ECM 7
+   prints at 35 and 40 digits within 2 %).  The 15-digit level runs one and a
+   half times its count: its curves are the cheapest way to a 15-digit factor
+   (27 of 1.9 ms against 7.7 of 13 ms at the next level) and a miss there
+   costs the sieve between 50 and 60 digits.  */
 inline constexpr EcmLevel kEcmLevels[] = {
-    { 150, 7500, 2 },             // up to 10 digits
-    { 500, 30000, 4 },            // 12 digits
-    { 2000, 200000, 8 },          // 15 digits
-    { 11000, 1100000, 24 },       // 20 digits
-    { 50000, 5000000, 75 },       // 25 digits
-    { 250000, 25000000, 225 },    // 30 digits
-    { 1000000, 100000000, 600 },  // 35 digits, and on
+    { 150, 7500, 4 },             // 10 digits: 14 curves
+    { 500, 50000, 4 },            // 12 digits: 14
+    { 2000, 200000, 10 },         // 15 digits: 27, and half as many again
+    { 11000, 1500000, 23 },       // 20 digits: 92
+    { 50000, 4000000, 86 },       // 25 digits: 344
+    { 250000, 25000000, 190 },    // 30 digits: 761
+    { 1000000, 100000000, 471 },  // 35 digits, and on: 1884
 };
 inline constexpr std::size_t kEcmLevelCount = sizeof kEcmLevels / sizeof kEcmLevels[0];
 
@@ -50,18 +68,30 @@ inline constexpr std::size_t kEcmLevelCount = sizeof kEcmLevels / sizeof kEcmLev
 const EcmWidePlan& EcmLevelPlan(std::size_t level);
 
 /* The sieve's time grows with n alone (about 2 ms at 30 digits, 10 ms at
-   38, 200 ms at 50, about a second at 55), the curves' with the factor
-   sought: a composite goes to the sieve once the curves have looked for the
-   factors they find for a small share of the sieve's time (up to 10 digits
-   below 33 digits, 12 below 45, 15 up to 70, 20 up to 90, 25 up to 100), and
-   past 100 digits never.  Measured below 60 digits on balanced semiprimes
-   and on 50- to 70-digit numbers with 12- and 15-digit factors
-   (bench/big_compare.sh); past it, the usual pretesting rule.  */
+   38, 150 ms at 50, 0.7 s at 55, 2.4 s at 60, about three times more each
+   five digits past that), the curves' with the factor sought: a composite
+   goes to the sieve once the curves have had about a quarter of the sieve's
+   expected time, the levels below `levels` in full and then `rounds` of the
+   next one (the rest of it follows the sieve, should the sieve fail); past
+   100 digits it never goes.  Curves at 60 to 72 digits cost about 1.9 ms at
+   B1 = 2000, 13 ms at 11000 and 46 ms at 50000 (bench/ecm_bench).  */
 inline constexpr int kSieveFromBits = 80;
 inline constexpr int kSieveToBits = 335;
-constexpr std::size_t SieveAfterLevels(int bits)
+struct SievePoint {
+    std::size_t levels;
+    std::uint32_t rounds;
+};
+constexpr SievePoint SieveAfter(int bits)
 {
-    return bits <= 110 ? 1 : bits <= 150 ? 2 : bits <= 235 ? 3 : bits <= 300 ? 4 : 5;
+    return bits <= 110 ? SievePoint { 1, 0 }   // 33 digits
+        : bits <= 150  ? SievePoint { 2, 0 }   // 45
+        : bits <= 170  ? SievePoint { 3, 0 }   // 51
+        : bits <= 185  ? SievePoint { 3, 3 }   // 55
+        : bits <= 200  ? SievePoint { 3, 12 }  // 60
+        : bits <= 218  ? SievePoint { 4, 0 }   // 65
+        : bits <= 235  ? SievePoint { 4, 25 }  // 70
+        : bits <= 270  ? SievePoint { 5, 0 }   // 81
+                       : SievePoint { 6, 0 };
 }
 
 // Rho's rounds before the curves (about 2,000 steps a walk).
@@ -92,9 +122,91 @@ constexpr PMinus1Bounds PMinus1For(int bits)
 }
 inline constexpr std::size_t kPMinus1AfterLevel = 2;
 
+/* One level's rounds of curves on up to `threads` threads, the calling one
+   among them: a divisor or 0 (also once cancelled is set).  Round r takes the
+   sigmas from sigma + r kEcmLanes whatever thread runs it, and sigma moves
+   past all the level's rounds, so the curves tried do not depend on the
+   thread count (only which of them has finished when a divisor turns up).
+   Only the calling thread talks to progress, between its own rounds and
+   within them, and while it waits for the others; a divisor or a cancel
+   stops every thread within one poll of its stages.  */
+template <ModularArithmetic A>
+typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std::uint32_t rounds,
+                                   std::uint64_t& sigma, unsigned threads, FactorProgress* progress,
+                                   std::uint64_t& curves, bool& cancelled)
+{
+    using Integer = typename A::Integer;
+    auto planFor = [&](std::uint64_t) -> const EcmWidePlan& { return plan; };
+    if (threads <= 1 || rounds <= 1) {
+        auto stop = [&](std::uint64_t) {
+            if (!progress)
+                return false;
+            progress->Report(FactorMethod::EllipticCurves, curves, 0);
+            curves += kEcmLanes;
+            cancelled = progress->Cancelled();
+            return cancelled;
+        };
+        auto halt = [&] { return cancelled = progress && progress->Cancelled(); };
+        return EcmFactor<A>(arith, rounds, planFor, stop, halt, sigma);
+    }
+
+    const std::uint64_t base = sigma;
+    sigma += std::uint64_t(rounds) * kEcmLanes;
+    std::atomic<std::uint32_t> nextRound { 0 }, finished { 0 };
+    std::atomic<bool> over { false };
+    std::mutex found;
+    Integer divisor = 0;
+    auto never = [](std::uint64_t) { return false; };
+    auto halted = [&] { return over.load(std::memory_order_relaxed); };
+    // Takes rounds until none is left or the search is over; poll() is asked
+    // between and within rounds.
+    auto work = [&](auto&& poll) {
+        for (;;) {
+            const std::uint32_t round = nextRound.fetch_add(1);
+            if (round >= rounds || poll())
+                return;
+            std::uint64_t first = base + std::uint64_t(round) * kEcmLanes;
+            const Integer d = EcmFactor<A>(arith, 1, planFor, never, poll, first);
+            finished.fetch_add(1);
+            if (d != Integer(0)) {
+                const std::lock_guard<std::mutex> lock(found);
+                if (divisor == Integer(0))
+                    divisor = d;
+                over = true;
+            }
+        }
+    };
+    auto pollCaller = [&] {
+        if (progress && !cancelled) {
+            progress->Report(FactorMethod::EllipticCurves,
+                             curves + std::uint64_t(finished.load()) * kEcmLanes, 0);
+            if (progress->Cancelled()) {
+                cancelled = true;
+                over = true;
+            }
+        }
+        return halted();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads && t < rounds; ++t)
+            helpers.emplace_back([&] { work(halted); });
+        work(pollCaller);
+        // The caller's rounds are done; it still answers for a cancel while
+        // the others finish theirs.
+        while (finished.load() < std::min<std::uint32_t>(nextRound.load(), rounds) && !halted()) {
+            pollCaller();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    curves += std::uint64_t(finished.load()) * kEcmLanes;
+    return cancelled ? Integer(0) : divisor;
+}
+
 /* A proper divisor of the odd composite modulus of arith, no perfect power,
-   or nothing when progress says to stop; threads may run the curves and
-   the sieve.  */
+   or nothing when progress says to stop; threads (this one included) may
+   run the curves (EcmLevelSearch) and the sieve.  Which divisor turns up
+   first may depend on threads; the primes it leads to do not.  */
 template <ModularArithmetic A>
 std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* progress,
                                                unsigned threads = 1)
@@ -114,15 +226,9 @@ std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* p
         return d;
 
     std::uint64_t sigma = 6, curves = 0;
+    const bool sieves = bits >= kSieveFromBits && bits <= kSieveToBits;
+    const SievePoint sieveAt = SieveAfter(bits);
     for (std::size_t level = 0;; ++level) {
-        if (bits >= kSieveFromBits && bits <= kSieveToBits && level == SieveAfterLevels(bits)) {
-            if (progress)
-                progress->Report(FactorMethod::QuadraticSieve, 0, 0);
-            if (std::optional<Integer> d = QuadraticSieveFor(n, progress, threads))
-                return d;
-            if (progress && progress->Cancelled())
-                return std::nullopt;
-        }
         if (const PMinus1Bounds bounds = PMinus1For(bits);
             level == kPMinus1AfterLevel && bounds.b1 != 0) {
             if (progress)
@@ -137,21 +243,24 @@ std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* p
             if (d != Integer(0))
                 return d;
         }
-        const EcmWidePlan& plan = EcmLevelPlan(level < kEcmLevelCount ? level : kEcmLevelCount - 1);
-        const std::uint32_t rounds =
-            kEcmLevels[level < kEcmLevelCount ? level : kEcmLevelCount - 1].rounds;
+        const std::size_t at = level < kEcmLevelCount ? level : kEcmLevelCount - 1;
+        const std::uint32_t rounds = kEcmLevels[at].rounds;
+        // The level's rounds before the sieve, when the sieve comes within it.
+        const bool sieveHere = sieves && level == sieveAt.levels;
+        const std::uint32_t before = sieveHere ? std::min(sieveAt.rounds, rounds) : rounds;
         bool cancelled = false;
-        auto stop = [&](std::uint64_t) {
-            if (!progress)
-                return false;
-            progress->Report(FactorMethod::EllipticCurves, curves, 0);
-            curves += kEcmLanes;
-            cancelled = progress->Cancelled();
-            return cancelled;
-        };
-        auto halt = [&] { return cancelled = progress && progress->Cancelled(); };
-        auto planFor = [&](std::uint64_t) -> const EcmWidePlan& { return plan; };
-        const Integer d = EcmFactor<A>(arith, rounds, planFor, stop, halt, sigma);
+        Integer d = EcmLevelSearch(arith, EcmLevelPlan(at), before, sigma, threads, progress,
+                                   curves, cancelled);
+        if (!cancelled && d == Integer(0) && sieveHere) {
+            if (progress)
+                progress->Report(FactorMethod::QuadraticSieve, 0, 0);
+            if (std::optional<Integer> found = QuadraticSieveFor(n, progress, threads))
+                return found;
+            if (progress && progress->Cancelled())
+                return std::nullopt;
+            d = EcmLevelSearch(arith, EcmLevelPlan(at), rounds - before, sigma, threads, progress,
+                               curves, cancelled);
+        }
         if (cancelled)
             return std::nullopt;
         if (d != Integer(0) && d != unit)
