@@ -26,15 +26,18 @@
 #include "factor/factorise.h"
 #include "factor/pminus1.h"
 #include "factor/rho.h"
+#include "factor/threads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
+#if !defined(KELVARO_NO_THREADS)
+#include <mutex>
+#include <thread>
+#endif
 
 namespace kelvaro {
 
@@ -137,6 +140,9 @@ typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std:
 {
     using Integer = typename A::Integer;
     auto planFor = [&](std::uint64_t) -> const EcmWidePlan& { return plan; };
+#if defined(KELVARO_NO_THREADS)
+    threads = 1;
+#endif
     if (threads <= 1 || rounds <= 1) {
         auto stop = [&](std::uint64_t) {
             if (!progress)
@@ -149,6 +155,9 @@ typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std:
         auto halt = [&] { return cancelled = progress && progress->Cancelled(); };
         return EcmFactor<A>(arith, rounds, planFor, stop, halt, sigma);
     }
+#if defined(KELVARO_NO_THREADS)
+    return Integer(0);
+#else
 
     const std::uint64_t base = sigma;
     sigma += std::uint64_t(rounds) * kEcmLanes;
@@ -201,6 +210,7 @@ typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std:
     }
     curves += std::uint64_t(finished.load()) * kEcmLanes;
     return cancelled ? Integer(0) : divisor;
+#endif
 }
 
 /* A proper divisor of the odd composite modulus of arith, no perfect power,
