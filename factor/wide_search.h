@@ -70,9 +70,10 @@ inline constexpr std::size_t kEcmLevelCount = sizeof kEcmLevels / sizeof kEcmLev
 // The plan of a level, made when first needed and then kept.
 const EcmWidePlan& EcmLevelPlan(std::size_t level);
 
-/* The sieve's time grows with n alone (about 2 ms at 30 digits, 10 ms at
-   38, 150 ms at 50, 0.7 s at 55, 2.4 s at 60, about three times more each
-   five digits past that), the curves' with the factor sought: a composite
+/* The sieve's time grows with n alone (bench/siqs_bench: about 2 ms at 30
+   digits, 10 ms at 38, 120 ms at 50, 0.5 s at 55, 1.6 s at 60, 4 s at 65,
+   11 s at 70, 33 s at 75 and 100 s at 80), the curves' with the factor
+   sought: a composite
    goes to the sieve once the curves have had about a quarter of the sieve's
    expected time, the levels below `levels` in full and then `rounds` of the
    next one (the rest of it follows the sieve, should the sieve fail); past
@@ -88,11 +89,12 @@ constexpr SievePoint SieveAfter(int bits)
 {
     return bits <= 110 ? SievePoint { 1, 0 }   // 33 digits
         : bits <= 150  ? SievePoint { 2, 0 }   // 45
-        : bits <= 170  ? SievePoint { 3, 0 }   // 51
-        : bits <= 185  ? SievePoint { 3, 3 }   // 55
-        : bits <= 200  ? SievePoint { 3, 12 }  // 60
-        : bits <= 218  ? SievePoint { 4, 0 }   // 65
-        : bits <= 235  ? SievePoint { 4, 25 }  // 70
+        : bits <= 170  ? SievePoint { 2, 4 }   // 51
+        : bits <= 185  ? SievePoint { 3, 1 }   // 55
+        : bits <= 200  ? SievePoint { 3, 6 }   // 60
+        : bits <= 218  ? SievePoint { 3, 18 }  // 65
+        : bits <= 235  ? SievePoint { 4, 8 }   // 70
+        : bits <= 250  ? SievePoint { 4, 40 }  // 75
         : bits <= 270  ? SievePoint { 5, 0 }   // 81
                        : SievePoint { 6, 0 };
 }
