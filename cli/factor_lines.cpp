@@ -83,7 +83,7 @@ void FactorLines::factorise(const Natural& n, FactorProgress* progress)
         factoriseWord(n.LowWord());
         return;
     }
-    FactorResult result = Factorise(n, progress);
+    FactorResult result = Factorise(n, progress, m_threads);
     m_factors = std::move(result.primes);
     m_unfactored = std::move(result.unfactored);
     for (const PrimePower& pp : m_factors)

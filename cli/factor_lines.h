@@ -71,6 +71,8 @@ public:
     // space and its certificate in PARI/GP's form; in JSON, a "certificate"
     // beside the prime.
     void SetCertificates(bool on) { m_certificates = on; }
+    // How many threads the engine may use on a number past 2^64.
+    void SetThreads(unsigned threads) { m_threads = threads; }
     // The primes of the last line that are not proven (past 1000 digits).
     const std::vector<Natural>& Unproven() const { return m_unproven; }
 
@@ -94,6 +96,7 @@ private:
     std::vector<Natural> m_unfactored;
     Natural m_divisorCount;
     bool m_certificates = false;
+    unsigned m_threads = 1;
     std::vector<Natural> m_unproven;
     std::size_t m_smallSeen = 0;
     std::unique_ptr<SmallFactorTable> m_table;
