@@ -10,14 +10,10 @@
 // left to the calling thread, which gives the engine every thread.
 
 #include "cli/line_writer.h"
+#include "cli/threads.h"
 
 #include <cstddef>
 #include <string>
-
-// MinGW's win32 thread model has no std::thread: that build runs one.
-#if defined(__MINGW32__) && !defined(_GLIBCXX_HAS_GTHREADS)
-#define KELVARO_NO_THREADS 1
-#endif
 
 namespace kelvaro {
 
