@@ -119,6 +119,8 @@ struct Shared {
     std::deque<std::shared_ptr<Chunk>> pending;  // not yet taken by a worker
     std::deque<std::shared_ptr<Chunk>> order;    // not yet written, in input order
     std::size_t maxInFlight = 0;
+    // Buffers of chunks written, for the next ones: no new pages each time.
+    std::vector<std::string> spare;
     bool inputEnded = false;
     bool stop = false;
     int readError = 0;
@@ -190,6 +192,19 @@ private:
     std::size_t m_tokens = 0;
 };
 
+// A buffer from the spares, emptied, or a new one.
+std::string spareBuffer(Shared& shared)
+{
+    std::string buffer;
+    std::lock_guard lock(shared.mutex);
+    if (!shared.spare.empty()) {
+        buffer = std::move(shared.spare.back());
+        shared.spare.pop_back();
+    }
+    buffer.clear();
+    return buffer;
+}
+
 void readChunks(const std::shared_ptr<Shared>& shared, int fd)
 {
     std::string held;  // input not yet in a chunk
@@ -240,7 +255,8 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
             --end;
         if (end > 0) {
             auto chunk = std::make_shared<Chunk>();
-            chunk->data.assign(held, 0, end);
+            chunk->data = spareBuffer(*shared);
+            chunk->data.append(held, 0, end);
             held.erase(0, end);
             if (!submit(std::move(chunk)))
                 return;
@@ -305,7 +321,6 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
 
 void factorChunk(Chunk& chunk, LineWriter<ChunkLines>& writer, ChunkLines& lines, bool wordsOnly)
 {
-    lines.text.clear();
     lines.messages.clear();
     writer.Flags() = {};
     if (chunk.token) {
@@ -323,8 +338,6 @@ void factorChunk(Chunk& chunk, LineWriter<ChunkLines>& writer, ChunkLines& lines
             stream.Finish();
         if (sink.Stopped())
             chunk.tailFrom = TokenOffset(chunk.data, sink.Tokens());
-        else
-            std::string().swap(chunk.data);
     }
     chunk.lines = std::move(lines);
     chunk.flags = writer.Flags();
@@ -345,7 +358,12 @@ void work(Shared& shared, const LineChoice& choice, bool wordsOnly)
                 return;
             chunk = std::move(shared.pending.front());
             shared.pending.pop_front();
+            if (!shared.spare.empty()) {
+                lines.text = std::move(shared.spare.back());
+                shared.spare.pop_back();
+            }
         }
+        lines.text.clear();
         factorChunk(*chunk, writer, lines, wordsOnly);
         std::lock_guard lock(shared.mutex);
         chunk->done = true;
@@ -386,15 +404,18 @@ int FactorStreamInParallel(int fd, Output& out, DirectLines& direct,
             shared->order.pop_front();
             shared->roomFree.notify_one();
         }
-        const std::string& text = chunk->lines.text;
+        const std::string_view text = chunk->lines.text;
         std::size_t from = 0;
         for (const auto& [at, message] : chunk->lines.messages) {
-            out.Buffer().append(text, from, at - from);
+            out.Write(text.substr(from, at - from));
             from = at;
-            direct.Flush();
             direct.Message(message);
         }
-        out.Buffer().append(text, from);
+        // Most chunks go out as they are, not through the buffer.
+        if (text.size() - from >= Output::kWriteSize)
+            out.Write(text.substr(from));
+        else
+            out.Buffer().append(text.substr(from));
         writer.Flags().Merge(chunk->flags);
         if (chunk->tailFrom != std::string::npos) {
             if (chunk->token) {
@@ -411,6 +432,10 @@ int FactorStreamInParallel(int fd, Output& out, DirectLines& direct,
         {
             std::lock_guard lock(shared->mutex);
             nextDone = !shared->order.empty() && shared->order.front()->done;
+            if (shared->spare.size() < 2 * shared->maxInFlight) {
+                shared->spare.push_back(std::move(chunk->lines.text));
+                shared->spare.push_back(std::move(chunk->data));
+            }
         }
         // Written at once unless the next chunk is ready to join it.
         if (nextDone)
