@@ -91,8 +91,9 @@ constexpr std::size_t kChunkBytes = std::size_t(32) << 10;
 // A token longer than this is read by the reader itself, as the one-thread
 // reader does, so memory stays bounded whatever the input.
 constexpr std::size_t kLongToken = std::size_t(256) << 10;
-// Chunks read but not yet written, per worker.
-constexpr std::size_t kChunksPerWorker = 4;
+// Chunks read but not yet written, per worker: enough that a worker the
+// system holds back a while does not stop the others behind its chunk.
+constexpr std::size_t kChunksPerWorker = 8;
 
 struct Chunk {
     std::string data;   // whole tokens, each ended by white space unless last
