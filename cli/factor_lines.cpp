@@ -7,6 +7,7 @@
 #include "factor/prime_proof.h"
 #include "factor/small_factor_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -38,35 +39,45 @@ void appendUnfactored(std::string& out, const std::vector<Natural>& parts, bool 
     }
 }
 
+// Writes value's digits at at; returns their end (at most 20 further on).
+char* wordDigits(char* at, std::uint64_t value)
+{
+    char digits[20];
+    const std::size_t length =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    std::memcpy(at, digits, length);
+    return at + length;
+}
+
 /* The line of a word, made in one buffer and appended at once: much of a
    long run of small numbers is spent writing lines.  digits, when not
    empty, are value's (at most 20).  The same bytes as appendFactors().  */
 void appendWordLine(std::string& out, LineForm form, std::uint64_t value, std::string_view digits,
                     const std::uint64_t* primes, std::size_t count)
 {
-    // The number, ':', at most 64 primes of up to 20 digits each after a
-    // separator, and '\n'.
-    char buf[22 + kMaxPrimeFactors * 21];
-    char* const end = buf + sizeof buf;
+    // The number and ':', then for each of at most 64 primes a separator,
+    // up to 20 digits, and '^' and an exponent's two digits, then '\n'.
+    char buf[22 + kMaxPrimeFactors * 24];
     char* at = buf;
     if (digits.empty()) {
-        at = std::to_chars(at, end, value).ptr;
+        at = wordDigits(at, value);
     } else {
-        std::memcpy(at, digits.data(), digits.size());
-        at += digits.size();
+        std::memcpy(at, digits.data(), std::min<std::size_t>(digits.size(), 20));
+        at += std::min<std::size_t>(digits.size(), 20);
     }
     *at++ = ':';
     const char separator = form == LineForm::Product ? '*' : ' ';
+    count = std::min(count, kMaxPrimeFactors);
     for (std::size_t i = 0; i < count;) {
         std::size_t next = i + 1;
         if (form != LineForm::Expanded)
             while (next < count && primes[next] == primes[i])
                 ++next;
         *at++ = i == 0 ? ' ' : separator;
-        at = std::to_chars(at, end, primes[i]).ptr;
+        at = wordDigits(at, primes[i]);
         if (next - i > 1) {
             *at++ = '^';
-            at = std::to_chars(at, end, next - i).ptr;
+            at = wordDigits(at, next - i);
         }
         i = next;
     }
