@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Small numbers in bulk through standard input, from a file:
 #   - wall time of kelvaro --parallel=N against --parallel=1 on seq 2 10000000
-#     (after checking their bytes are the same);
+#     (after checking their bytes are the same), from the file and through a
+#     pipe from seq itself;
 #   - CPU time (user + system) of kelvaro --parallel=1 against GNU factor on
 #     seq 2 10000000 and seq 5000000 6000000 (after checking that
 #     --format=expanded gives factor's bytes).
@@ -72,6 +73,11 @@ print(f"{ma:.0f} [{min(a):.0f} .. {max(a):.0f}] | {mb:.0f} [{min(b):.0f} .. {max
 echo "$repeats alternating runs, milliseconds: first median [min .. max] | second median [min .. max] | ratio"
 echo "seq 2 10000000, wall time, --parallel=$threads | --parallel=1:" \
     "$(alternate "$work/all.txt" 1 "$kelvaro --parallel=$threads" "$kelvaro --parallel=1" | summarise)"
+for n in "$threads" 1; do
+    printf 'seq 2 10000000 | "%s" --parallel=%s\n' "$kelvaro" "$n" > "$work/pipe$n.sh"
+done
+echo "seq 2 10000000 | kelvaro, wall time, --parallel=$threads | --parallel=1:" \
+    "$(alternate /dev/null 1 "sh $work/pipe$threads.sh" "sh $work/pipe1.sh" | summarise)"
 for input in all middle; do
     echo "$input ($(head -1 "$work/$input.txt")..$(tail -1 "$work/$input.txt")), CPU time, kelvaro --parallel=1 | factor:" \
         "$(alternate "$work/$input.txt" 2 "$kelvaro --parallel=1" factor | summarise)"
