@@ -88,6 +88,9 @@ namespace {
 // back short (the input waits, as a terminal or a slow pipe does).  A few
 // thousand lines: the hand-over costs far less than their work.
 constexpr std::size_t kChunkBytes = std::size_t(32) << 10;
+// Numbers past a word cost a thousand times more each: their chunks are
+// smaller, so a few thousand of them still go to every worker.
+constexpr std::size_t kWideChunkBytes = std::size_t(1) << 10;
 // A token longer than this is read by the reader itself, as the one-thread
 // reader does, so memory stays bounded whatever the input.
 constexpr std::size_t kLongToken = std::size_t(256) << 10;
@@ -193,6 +196,19 @@ private:
     std::size_t m_tokens = 0;
 };
 
+// The size of the next chunks, from the first token of held: past 20
+// digits, a number no longer fits a word.
+std::size_t chunkTarget(std::string_view held)
+{
+    std::size_t at = 0;
+    while (at < held.size() && isSpace(held[at]))
+        ++at;
+    std::size_t length = 0;
+    while (at + length < held.size() && !isSpace(held[at + length]))
+        ++length;
+    return length > 20 ? kWideChunkBytes : kChunkBytes;
+}
+
 // A buffer from the spares, emptied, or a new one.
 std::string spareBuffer(Shared& shared)
 {
@@ -255,12 +271,23 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
         while (end > 0 && !isSpace(held[end - 1]))
             --end;
         if (end > 0) {
-            auto chunk = std::make_shared<Chunk>();
-            chunk->data = spareBuffer(*shared);
-            chunk->data.append(held, 0, end);
+            // Every whole token held, in chunks of about the target each.
+            const std::size_t target = chunkTarget(held);
+            for (std::size_t begin = 0; begin < end;) {
+                std::size_t cut = end;
+                if (end - begin > target) {
+                    cut = begin + target;
+                    while (cut < end && !isSpace(held[cut - 1]))
+                        ++cut;
+                }
+                auto chunk = std::make_shared<Chunk>();
+                chunk->data = spareBuffer(*shared);
+                chunk->data.append(held, begin, cut - begin);
+                begin = cut;
+                if (!submit(std::move(chunk)))
+                    return;
+            }
             held.erase(0, end);
-            if (!submit(std::move(chunk)))
-                return;
             continue;
         }
         if (held.size() <= kLongToken)

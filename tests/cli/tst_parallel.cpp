@@ -60,7 +60,8 @@ TEST(Parallel, TokenOffsets)
 // Small numbers by the thousand, with now and then a word past 2^64's
 // neighbours, two words, three (left to the writing thread), refused words,
 // blank lines, tokens longer than the reader's chunks, and a last number
-// with no line end.
+// with no line end; the first number is past a word, which makes the
+// reader's first chunks small.
 std::string mixedStream()
 {
     const char* const specials[] = {
@@ -74,7 +75,8 @@ std::string mixedStream()
         "\t \r",
         "0 1",
     };
-    std::string text;
+    // A first number past a word: the reader cuts smaller chunks.
+    std::string text = "18446744073709551629\n";
     std::size_t special = 0;
     for (int n = 2; n < 14000; ++n) {
         text += std::to_string(n) + (n % 7 == 0 ? " " : "\n");
