@@ -1,10 +1,11 @@
 #include "cli/command_line.h"
 
+#include "cli/line_writer.h"
 #include "cli/messages.h"
 #include "cli/numberreader.h"
 #include "cli/options.h"
 #include "cli/output.h"
-#include "cli/progress.h"
+#include "cli/parallel_lines.h"
 #include "cli/time_limit.h"
 
 #include <getopt.h>
@@ -91,126 +92,6 @@ std::string optionError(int returned, const char* arg, int shortOption)
     return UnknownOptionMessage(text);
 }
 
-// What the options chose for the lines.
-struct LineChoice {
-    LineForm form = kForms[0].form;
-    const OptionEntry* value = nullptr;  // the option choosing a value, if any
-    std::optional<std::chrono::nanoseconds> timeLimit;
-    bool certificates = false;
-
-    bool IsPrimeTest() const { return value != nullptr && value->id == OptionId::IsPrime; }
-};
-
-// Lines to standard output, refusals to standard error, in input order.
-class LineWriter final : public TokenSink {
-public:
-    LineWriter(Output& out, int errFd, const LineChoice& choice)
-        : m_out(out)
-        , m_errFd(errFd)
-        , m_lines(choice.form, choice.value ? choice.value->value : LineValue::Factors,
-                  choice.value ? choice.value->jsonKey : nullptr)
-        , m_value(choice.value)
-    {
-        if (isatty(errFd) == 1)
-            m_progress.emplace(errFd, [this] { m_out.Flush(); });
-        if (choice.timeLimit)
-            m_timeLimit.emplace(*choice.timeLimit, m_progress ? &*m_progress : nullptr);
-        m_lines.SetCertificates(choice.certificates);
-    }
-
-    void Number(const Natural& n, std::string_view digits) override
-    {
-        LineResult result = LineResult::Written;
-        if (!n.FitsWord() && (m_progress || m_timeLimit)) {
-            // The line is made apart, so a flush for the progress line
-            // writes whole lines only.
-            m_line.clear();
-            if (m_progress)
-                m_progress->Begin(digits.empty() ? n.ToDecimal().size() : digits.size());
-            if (m_timeLimit)
-                m_timeLimit->Start();
-            FactorProgress* const progress =
-                m_timeLimit ? static_cast<FactorProgress*>(&*m_timeLimit) : &*m_progress;
-            result = m_lines.Append(m_line, n, digits, progress);
-            if (m_progress)
-                m_progress->End();
-            m_out.Buffer() += m_line;
-        } else {
-            result = m_lines.Append(m_out.Buffer(), n, digits);
-        }
-        if (!m_lines.Unproven().empty()) {
-            // The line goes out first, then what it could not prove.
-            m_out.Flush();
-            for (const Natural& p : m_lines.Unproven())
-                WriteAll(m_errFd, NotProvenMessage(p.ToDecimal()));
-        }
-        if (result == LineResult::Written || result == LineResult::Prime) {
-            m_out.Commit();
-            return;
-        }
-        if (result == LineResult::NotPrime || result == LineResult::ProbablePrime) {
-            (result == LineResult::NotPrime ? m_notPrime : m_probablePrime) = true;
-            m_out.Commit();
-            return;
-        }
-        // The lines so far, this one's partial line included, go out before
-        // its message.
-        m_out.Flush();
-        const std::string shownDigits = digits.empty() ? n.ToDecimal() : std::string(digits);
-        switch (result) {
-        case LineResult::Unfinished:
-            m_unfinished = true;
-            WriteAll(m_errFd, UnfinishedMessage(shownDigits, m_value != nullptr));
-            break;
-        case LineResult::ZeroRefused:
-            m_allValid = false;
-            WriteAll(m_errFd, ZeroHasNoDivisorsMessage(m_value->longName));
-            break;
-        case LineResult::TooManyDivisors:
-            m_allValid = false;
-            WriteAll(m_errFd, TooManyDivisorsMessage(shownDigits, m_lines.DivisorCount()));
-            break;
-        default:
-            break;
-        }
-    }
-
-    void Refused(TokenVerdict verdict, std::string_view shown, bool cut) override
-    {
-        m_allValid = false;
-        m_out.Flush();  // the lines before it go out before its message
-        WriteAll(m_errFd, RefusalMessage(verdict, shown, cut));
-    }
-
-    void Operand(std::string_view token)
-    {
-        Natural n;
-        const TokenVerdict verdict = ParseNumberToken(token, n);
-        if (verdict == TokenVerdict::Number)
-            Number(n, {});
-        else
-            Refused(verdict, token, false);
-    }
-
-    bool AllValid() const { return m_allValid; }
-    bool AllFinished() const { return !m_unfinished; }
-    bool AnyNotPrime() const { return m_notPrime; }
-    bool AnyProbablePrime() const { return m_probablePrime; }
-
-private:
-    Output& m_out;
-    int m_errFd;
-    FactorLines m_lines;
-    const OptionEntry* m_value;
-    std::optional<TerminalProgress> m_progress;  // when standard error is a terminal
-    std::optional<TimeLimit> m_timeLimit;
-    std::string m_line;
-    bool m_allValid = true;
-    bool m_unfinished = false;
-    bool m_notPrime = false;
-    bool m_probablePrime = false;
-};
-
 // Whether --is-prime is among the arguments, before any "--": its exit
 // statuses hold for usage errors too, whichever comes first.
 bool asksIsPrime(int argc, char* argv[])
@@ -232,7 +113,7 @@ bool asksIsPrime(int argc, char* argv[])
 // Reads fd to its end in blocks, the lines so far written out before each
 // read that may wait, so numbers typed at a terminal are answered at once.
 // Stops at a write error.  The error number of a failed read, or 0.
-int factorStream(int fd, Output& out, LineWriter& writer)
+int factorStream(int fd, Output& out, LineWriter<DirectLines>& writer)
 {
     NumberStream stream(writer);
     std::vector<char> block(Output::kWriteSize);
@@ -281,6 +162,7 @@ CommandOutcome RunCommandLine(int argc, char* argv[], const CommandStreams& stre
     // With --is-prime, 1 means "not prime": trouble is 2.
     const int refusedStatus = asksIsPrime(argc, argv) ? 2 : 1;
     LineChoice choice;
+    bool parallelGiven = false;
     bool window = false;
     const GetoptTables tables = getoptTables();
 #if defined(__GLIBC__)
@@ -337,6 +219,13 @@ CommandOutcome RunCommandLine(int argc, char* argv[], const CommandStreams& stre
             choice.timeLimit = limit;
             break;
         }
+        case OptionId::Parallel:
+            if (!ParseParallel(optarg, choice.threads)) {
+                WriteAll(streams.err, InvalidParallelMessage(optarg, kMaxParallel));
+                return { false, refusedStatus };
+            }
+            parallelGiven = true;
+            break;
         case OptionId::Certificate:
             choice.certificates = true;
             break;
@@ -358,15 +247,29 @@ CommandOutcome RunCommandLine(int argc, char* argv[], const CommandStreams& stre
         return { true, 0 };
     }
 
+    if (!parallelGiven)
+        choice.threads = AvailableProcessors();
+#if defined(KELVARO_NO_THREADS)
+    choice.threads = 1;
+#endif
     Output out(streams.out);
-    LineWriter writer(out, streams.err, choice);
+    DirectLines direct(out, streams.err);
+    LineWriter<DirectLines> writer(direct, streams.err, choice);
+    writer.SetThreads(choice.threads);
+    const auto readStream = [&] {
+#if !defined(KELVARO_NO_THREADS)
+        if (choice.threads > 1)
+            return FactorStreamInParallel(streams.in, out, direct, writer, choice);
+#endif
+        return factorStream(streams.in, out, writer);
+    };
     int readError = 0;
     if (optind >= argc) {
-        readError = factorStream(streams.in, out, writer);
+        readError = readStream();
     } else {
         for (int i = optind; i < argc && !out.Failed(); ++i) {
             if (std::strcmp(argv[i], "-") == 0) {
-                if (const int error = factorStream(streams.in, out, writer); error != 0)
+                if (const int error = readStream(); error != 0)
                     readError = error;
             } else {
                 writer.Operand(argv[i]);
@@ -382,13 +285,11 @@ CommandOutcome RunCommandLine(int argc, char* argv[], const CommandStreams& stre
         return { false, refusedStatus };
     }
     if (choice.IsPrimeTest()) {
-        const int status = !writer.AllValid() ? 2
-            : writer.AnyProbablePrime()       ? 3
-            : writer.AnyNotPrime()            ? 1
-                                              : 0;
+        const LineFlags& flags = writer.Flags();
+        const int status = !flags.allValid ? 2 : flags.probablePrime ? 3 : flags.notPrime ? 1 : 0;
         return { false, status };
     }
-    return { false, writer.AllValid() && writer.AllFinished() ? 0 : 1 };
+    return { false, writer.Flags().allValid && !writer.Flags().unfinished ? 0 : 1 };
 }
 
 }  // namespace kelvaro

@@ -1,12 +1,19 @@
 #include "cli/factor_lines.h"
 
+#include "cli/threads.h"
 #include "factor/divisors.h"
 #include "factor/factorise.h"
 #include "factor/notation.h"
 #include "factor/prime_proof.h"
 #include "factor/small_factor_table.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+
+#if !defined(KELVARO_NO_THREADS)
+#include <mutex>
+#endif
 
 namespace kelvaro {
 
@@ -30,6 +37,66 @@ void appendUnfactored(std::string& out, const std::vector<Natural>& parts, bool 
         part.AppendDecimal(out);
         out += ')';
     }
+}
+
+// Writes value's digits at at; returns their end (at most 20 further on).
+char* wordDigits(char* at, std::uint64_t value)
+{
+    char digits[20];
+    const std::size_t length =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    std::memcpy(at, digits, length);
+    return at + length;
+}
+
+/* The line of a word, made in one buffer and appended at once: much of a
+   long run of small numbers is spent writing lines.  digits, when not
+   empty, are value's (at most 20).  The same bytes as appendFactors().  */
+void appendWordLine(std::string& out, LineForm form, std::uint64_t value, std::string_view digits,
+                    const std::uint64_t* primes, std::size_t count)
+{
+    // The number and ':', then for each of at most 64 primes a separator,
+    // up to 20 digits, and '^' and an exponent's two digits, then '\n'.
+    char buf[22 + kMaxPrimeFactors * 24];
+    char* at = buf;
+    if (digits.empty()) {
+        at = wordDigits(at, value);
+    } else {
+        std::memcpy(at, digits.data(), std::min<std::size_t>(digits.size(), 20));
+        at += std::min<std::size_t>(digits.size(), 20);
+    }
+    *at++ = ':';
+    const char separator = form == LineForm::Product ? '*' : ' ';
+    count = std::min(count, kMaxPrimeFactors);
+    for (std::size_t i = 0; i < count;) {
+        std::size_t next = i + 1;
+        if (form != LineForm::Expanded)
+            while (next < count && primes[next] == primes[i])
+                ++next;
+        *at++ = i == 0 ? ' ' : separator;
+        at = wordDigits(at, primes[i]);
+        if (next - i > 1) {
+            *at++ = '^';
+            at = wordDigits(at, next - i);
+        }
+        i = next;
+    }
+    *at++ = '\n';
+    out.append(buf, at);
+}
+
+/* The one table of the process, grown under a lock to cover value; what it
+   covers then.  */
+std::uint32_t growTable(SmallFactorTable*& table, std::uint32_t value)
+{
+    static SmallFactorTable shared;
+#if !defined(KELVARO_NO_THREADS)
+    static std::mutex growing;
+    const std::lock_guard lock(growing);
+#endif
+    table = &shared;
+    shared.Grow(value);
+    return shared.Covered();
 }
 
 const char* primalityText(LineResult answer)
@@ -61,17 +128,22 @@ FactorLines::~FactorLines() = default;
 #if defined(__GNUC__)
 [[gnu::always_inline]]
 #endif
-inline void
-FactorLines::factoriseWord(std::uint64_t value)
+inline std::size_t
+FactorLines::wordPrimes(std::uint64_t value, std::uint64_t (&primes)[kMaxPrimeFactors])
+{
+    if (value < m_tableCovers)
+        return m_table->Factor(static_cast<std::uint32_t>(value), primes);
+    if (value < SmallFactorTable::kBound && ++m_smallSeen >= kTableAfter) {
+        m_tableCovers = growTable(m_table, static_cast<std::uint32_t>(value));
+        return m_table->Factor(static_cast<std::uint32_t>(value), primes);
+    }
+    return PrimeFactors(value, primes);
+}
+
+void FactorLines::factoriseWord(std::uint64_t value)
 {
     std::uint64_t primes[kMaxPrimeFactors];
-    std::size_t count = 0;
-    if (value < SmallFactorTable::kBound && !m_table && ++m_smallSeen >= kTableAfter)
-        m_table = std::make_unique<SmallFactorTable>();
-    if (value < SmallFactorTable::kBound && m_table)
-        count = m_table->Factor(static_cast<std::uint32_t>(value), primes);
-    else
-        count = PrimeFactors(value, primes);
+    const std::size_t count = wordPrimes(value, primes);
     m_factors.clear();
     m_unfactored.clear();
     MultiplyIn(m_factors, primes, count);
@@ -83,7 +155,7 @@ void FactorLines::factorise(const Natural& n, FactorProgress* progress)
         factoriseWord(n.LowWord());
         return;
     }
-    FactorResult result = Factorise(n, progress);
+    FactorResult result = Factorise(n, progress, m_threads);
     m_factors = std::move(result.primes);
     m_unfactored = std::move(result.unfactored);
     for (const PrimePower& pp : m_factors)
@@ -99,13 +171,9 @@ LineResult FactorLines::Append(std::string& out, const Natural& n, std::string_v
     m_unproven.clear();
     const bool plainLine = m_value == LineValue::Factors && m_form != LineForm::Json;
     if (plainLine && n.FitsWord()) {
-        if (digits.empty())
-            n.AppendDecimal(out);
-        else
-            out += digits;
-        out += ':';
-        factoriseWord(n.LowWord());
-        appendFactors(out);
+        std::uint64_t primes[kMaxPrimeFactors];
+        const std::size_t count = wordPrimes(n.LowWord(), primes);
+        appendWordLine(out, m_form, n.LowWord(), digits, primes, count);
         return LineResult::Written;
     }
 

@@ -7,6 +7,7 @@
 // test.
 
 #include "factor/factorisation.h"
+#include "factor/factorise.h"
 #include "factor/natural.h"
 
 #include <cstddef>
@@ -44,7 +45,8 @@ class SmallFactorTable;
 
 // Writes lines one after another; the factorisation's storage is kept from
 // one number to the next, so a long run of numbers allocates nothing, and a
-// long run of small numbers is factorised from a table (factor/small_factor_table.h).
+// long run of small numbers is factorised from a table (factor/small_factor_table.h)
+// that all of them in the process share.
 class FactorLines {
 public:
     // jsonKey names the value in the JSON form; unused for the factors.
@@ -71,16 +73,20 @@ public:
     // space and its certificate in PARI/GP's form; in JSON, a "certificate"
     // beside the prime.
     void SetCertificates(bool on) { m_certificates = on; }
+    // How many threads the engine may use on a number past 2^64.
+    void SetThreads(unsigned threads) { m_threads = threads; }
     // The primes of the last line that are not proven (past 1000 digits).
     const std::vector<Natural>& Unproven() const { return m_unproven; }
 
-    // How many numbers below the table's bound come before it is built.
+    // How many numbers below the table's bound come before it is used (and
+    // grown to cover them).
     static constexpr std::size_t kTableAfter = 20000;
     // The longest list of divisors written.
     static constexpr std::uint64_t kMaxListedDivisors = 1000000;
 
 private:
     void factorise(const Natural& n, FactorProgress* progress);
+    std::size_t wordPrimes(std::uint64_t value, std::uint64_t (&primes)[kMaxPrimeFactors]);
     void factoriseWord(std::uint64_t value);
     void appendFactors(std::string& out) const;
     void appendJsonFactors(std::string& out) const;
@@ -94,9 +100,13 @@ private:
     std::vector<Natural> m_unfactored;
     Natural m_divisorCount;
     bool m_certificates = false;
+    unsigned m_threads = 1;
     std::vector<Natural> m_unproven;
     std::size_t m_smallSeen = 0;
-    std::unique_ptr<SmallFactorTable> m_table;
+    // The process's one table (shared by the threads of --parallel) and
+    // the bound it covered when last looked at.
+    SmallFactorTable* m_table = nullptr;
+    std::uint32_t m_tableCovers = 0;
 };
 
 // The line without its line end, for one number.

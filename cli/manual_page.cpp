@@ -92,7 +92,10 @@ template <class Translate> std::string optionEntries(const Translate& tr)
     for (const kelvaro::OptionEntry& o : kelvaro::kOptions) {
         const std::string name = roffName(std::string("--") + o.longName);
         roff += ".TP\n";
-        if (o.argument != nullptr)
+        if (o.argument != nullptr && o.shortName != '\0')
+            roff += ".BI \"" + roffName(std::string("-") + o.shortName) + " \" " + tr(o.argument) +
+                " \", " + name + "=\" " + tr(o.argument) + "\n";
+        else if (o.argument != nullptr)
             roff += ".BI " + name + "= " + tr(o.argument) + "\n";
         else if (o.shortName != '\0')
             roff += ".BR " + roffName(std::string("-") + o.shortName) + " \", \" " + name + "\n";

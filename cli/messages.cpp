@@ -242,6 +242,13 @@ std::string InvalidTimeoutMessage(std::string_view seconds)
                              shown(seconds, false).c_str(), "--timeout"));
 }
 
+std::string InvalidParallelMessage(std::string_view threads, unsigned most)
+{
+    return usageError(format(tr("invalid number of threads '%s' for '%s': give a whole number "
+                                "from 1 to %u"),
+                             shown(threads, false).c_str(), "--parallel", most));
+}
+
 std::string ZeroHasNoDivisorsMessage(std::string_view option)
 {
     const std::string name = std::string("--") + std::string(option);

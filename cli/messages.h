@@ -44,6 +44,8 @@ std::string ExtraOperandMessage(std::string_view operand);
 // Two of the options that choose the line's value, long names without "--".
 std::string ConflictingOptionsMessage(std::string_view first, std::string_view second);
 std::string InvalidTimeoutMessage(std::string_view seconds);
+// --parallel's N: a whole number from 1 to kMaxParallel.
+std::string InvalidParallelMessage(std::string_view threads, unsigned most);
 
 // What became of a number whose line was not written in full: option is
 // the long name of the value chosen, digits the number's.

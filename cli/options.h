@@ -26,6 +26,7 @@ enum class OptionId {
     Totient,
     IsPrime,
     Timeout,
+    Parallel,
     Certificate,
     Window,
     Help,
@@ -128,6 +129,24 @@ inline constexpr OptionEntry kOptions[] = {
                  "With a divisor option such a number gets the message alone.\n"
                  "A number finished in time is written as without the option."),
       LineValue::Factors, nullptr },
+    { OptionId::Parallel, "parallel", 'j', KELVARO_N_("N"),
+      KELVARO_N_("factorise on N threads at once (default: the\n"
+                 "processors this process may run on); the lines\n"
+                 "and messages are the same, in input order"),
+      KELVARO_N_("Factorise the numbers read from standard input on\n"
+                 ".I N\n"
+                 "threads at once, from 1 to 1024; the default is the number of\n"
+                 "processors the process may run on.\n"
+                 "The lines, the messages and the exit status are those of\n"
+                 ".BR \\-\\-parallel=1 ,\n"
+                 "in input order, and each line is written as soon as it and the\n"
+                 "lines before it are done.\n"
+                 "A number past 2\\(ha128 (past 2\\(ha64 while the progress line may\n"
+                 "show) is factorised with all\n"
+                 ".I N\n"
+                 "threads once the lines before it are written.\n"
+                 ".B \\-\\-parallel=1\n"
+                 "starts no thread.") },
     { OptionId::Certificate, "certificate", '\0', nullptr,
       KELVARO_N_("after each line, write each distinct prime factor\n"
                  "past 2^64 and its primality certificate, one line\n"

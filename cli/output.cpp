@@ -50,6 +50,17 @@ bool Output::Flush()
     return m_error == 0;
 }
 
+bool Output::Write(std::string_view text)
+{
+    if (!Flush())
+        return false;
+    if (!text.empty()) {
+        m_wrote = true;
+        m_error = WriteAll(m_fd, text);
+    }
+    return m_error == 0;
+}
+
 bool Output::Close()
 {
     if (!Flush())

@@ -24,6 +24,9 @@ public:
     }
     // Writes out everything held.  False once any write has failed.
     bool Flush();
+    // Writes out what is held, then text, without copying a large text
+    // into the buffer.  False once any write has failed.
+    bool Write(std::string_view text);
     // Flushes and closes the descriptor; a failure to close is a write
     // error too, unless nothing was ever written to a descriptor that was
     // not open.

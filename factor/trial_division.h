@@ -114,39 +114,26 @@ inline constexpr std::uint64_t kPrimeBelow = [] {
     return p * p;
 }();
 
-// How many of the trial divisors are at most limit.
-inline std::size_t TrialDivisorsUpTo(std::uint64_t limit)
-{
-    return static_cast<std::size_t>(
-        std::upper_bound(
-            kTrialDivisors.begin(), kTrialDivisors.end(), limit,
-            [](std::uint64_t value, const TrialDivisor& t) { return value < t.divisor; }) -
-        kTrialDivisors.begin());
-}
-
 /* Divides the odd primes up to the bound out of the odd value remaining,
    calling found(p) once per prime factor, in increasing order; only the
-   divisors up to the square root of what remains are tried.  Returns true
-   when every divisor was tried (what remains has no factor up to the bound),
-   false when the square root stopped it first (what remains is 1 or prime).  */
+   divisors up to the square root of what remains are tried (d^2 against
+   what remains: no root to take).  Returns true when every divisor was
+   tried (what remains has no factor up to the bound), false when the square
+   root stopped it first (what remains is 1 or prime).  */
 template <class Found> bool DivideSmallPrimes(std::uint64_t& remaining, Found&& found)
 {
     KELVARO_PRECONDITION(remaining % 2 == 1);
-    std::size_t end = TrialDivisorsUpTo(IntegerSqrt(remaining));
-    for (std::size_t i = 0; i < end; ++i) {
-        const TrialDivisor& candidate = kTrialDivisors[i];
+    for (const TrialDivisor& candidate : kTrialDivisors) {
+        if (std::uint64_t(candidate.divisor) * candidate.divisor > remaining)
+            return false;
         std::uint64_t quotient = remaining * candidate.inverse;
-        if (quotient <= candidate.maxQuotient) {
-            do {
-                found(candidate.divisor);
-                remaining = quotient;
-                quotient = remaining * candidate.inverse;
-            } while (quotient <= candidate.maxQuotient);
-            const std::size_t below = TrialDivisorsUpTo(IntegerSqrt(remaining));
-            end = below < end ? below : end;
+        while (quotient <= candidate.maxQuotient) {
+            found(candidate.divisor);
+            remaining = quotient;
+            quotient = remaining * candidate.inverse;
         }
     }
-    return end == kTrialDivisors.size();
+    return true;
 }
 
 /* The same test on two words: with i the inverse of d modulo 2^128, d divides

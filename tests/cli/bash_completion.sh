@@ -41,10 +41,12 @@ check "--format=e, split at =" "expanded exponents" kelvaro --format = e
 check "--format=, split at =" "expanded exponents json kelvaro" kelvaro --format =
 check "--format j, two words" "json" kelvaro --format j
 check "--timeout= wants seconds" "" kelvaro --timeout =
+check "--parallel= wants a number" "" kelvaro --parallel =
+check "--pa" "--parallel=" kelvaro --pa
 check "a number" "" kelvaro 36
 
 # Every option of the help, and nothing else, for "--".
-want=$("$kelvaro" --help | grep -oE -- '^ +(-h, )?--[a-z-]+=?' | sed 's/.*--/--/' | sort | tr '\n' ' ' | sed 's/ $//')
+want=$("$kelvaro" --help | grep -oE -- '^ +(-[a-z], )?--[a-z-]+=?' | sed 's/.*--/--/' | sort | tr '\n' ' ' | sed 's/ $//')
 offered=$(complete_words kelvaro -- | tr ' ' '\n' | grep -- '^--' | sort | tr '\n' ' ' | sed 's/ $//')
 [ -n "$want" ] && [ "$offered" = "$want" ] && pass "every option of --help, and only those" \
     || fail "options offered: '$offered', the help lists: '$want'"

@@ -139,21 +139,27 @@ write_error() {  # NAME COMMAND...: status 1 and the message, nothing else
         fail "$name: status $status, stderr: $(cat "$work/err")"
     fi
 }
-for redirect in '>/dev/full' '>&-'; do
-    write_error "arguments $redirect" "\"$kelvaro\" 12 $redirect"
-    write_error "standard input $redirect" "seq 1 100000 | \"$kelvaro\" - $redirect"
-    write_error "--help $redirect" "\"$kelvaro\" --help $redirect"
-    write_error "--version $redirect" "\"$kelvaro\" --version $redirect"
-done
-write_error "closed pipe with SIGPIPE ignored" \
-    "trap '' PIPE; seq 1 1000000 2>/dev/null | \"$kelvaro\" | head -1 >/dev/null; exit \${PIPESTATUS[1]}"
+# The same with one thread and with several (--parallel's writing thread).
+for jobs in -j1 -j3; do
+    for redirect in '>/dev/full' '>&-'; do
+        write_error "arguments $jobs $redirect" "\"$kelvaro\" $jobs 12 $redirect"
+        write_error "standard input $jobs $redirect" "seq 1 100000 | \"$kelvaro\" $jobs - $redirect"
+        write_error "--help $jobs $redirect" "\"$kelvaro\" $jobs --help $redirect"
+        write_error "--version $jobs $redirect" "\"$kelvaro\" $jobs --version $redirect"
+    done
+    write_error "closed pipe with SIGPIPE ignored, $jobs" \
+        "trap '' PIPE; seq 1 1000000 2>/dev/null | \"$kelvaro\" $jobs | head -1 >/dev/null; exit \${PIPESTATUS[1]}"
+    # Input that stays open after the pipe is closed: the program still ends.
+    write_error "closed pipe with SIGPIPE ignored, input kept open, $jobs" \
+        "trap '' PIPE; (seq 1 100000; while sleep 0.1; do echo 5 || exit; done) 2>/dev/null | \"$kelvaro\" $jobs | head -1 >/dev/null; exit \${PIPESTATUS[1]}"
 
-# With SIGPIPE at its default a closed pipe ends the program at once, silently.
-start=$(date +%s%N)
-first=$(timeout 20 bash -c "seq 10000000 | \"$kelvaro\" | head -1" 2>"$work/err")
-took=$((($(date +%s%N) - start) / 1000000))
-if [ "$first" = "1:" ] && [ ! -s "$work/err" ] && [ "$took" -lt 5000 ]; then pass "| head -1 ($took ms)"
-else fail "| head -1: '$first' in $took ms, stderr: $(cat "$work/err")"; fi
+    # With SIGPIPE at its default a closed pipe ends the program at once, silently.
+    start=$(date +%s%N)
+    first=$(timeout 20 bash -c "seq 10000000 | \"$kelvaro\" $jobs | head -1" 2>"$work/err")
+    took=$((($(date +%s%N) - start) / 1000000))
+    if [ "$first" = "1:" ] && [ ! -s "$work/err" ] && [ "$took" -lt 5000 ]; then pass "| head -1, $jobs ($took ms)"
+    else fail "| head -1, $jobs: '$first' in $took ms, stderr: $(cat "$work/err")"; fi
+done
 
 # --- GNU factor's own line ---------------------------------------------------
 seq 2 100000 | "$kelvaro" --format=expanded >"$work/ours"

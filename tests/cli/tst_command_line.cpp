@@ -233,14 +233,21 @@ TEST(RunCommandLine, EveryWriteChecked)
         { "help", { "--help" }, "" },
         { "version", { "--version" }, "" },
     };
-    for (const Case& c : cases) {
-        const Outcome toFull = run(c.args, c.input, open("/dev/full", O_WRONLY));
-        EXPECT_EQ(toFull.status, 1) << c.name;
-        EXPECT_EQ(toFull.err, "kelvaro: write error: No space left on device\n") << c.name;
-        // A descriptor that is not open, as after >&-.
-        const Outcome toClosed = run(c.args, c.input, 1000);
-        EXPECT_EQ(toClosed.status, 1) << c.name;
-        EXPECT_EQ(toClosed.err, "kelvaro: write error: Bad file descriptor\n") << c.name;
+    // With one thread and with --parallel's writing thread.
+    for (const char* threads : { "-j1", "-j3" }) {
+        for (const Case& c : cases) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.begin(), threads);
+            const Outcome toFull = run(args, c.input, open("/dev/full", O_WRONLY));
+            EXPECT_EQ(toFull.status, 1) << c.name << ' ' << threads;
+            EXPECT_EQ(toFull.err, "kelvaro: write error: No space left on device\n")
+                << c.name << ' ' << threads;
+            // A descriptor that is not open, as after >&-.
+            const Outcome toClosed = run(args, c.input, 1000);
+            EXPECT_EQ(toClosed.status, 1) << c.name << ' ' << threads;
+            EXPECT_EQ(toClosed.err, "kelvaro: write error: Bad file descriptor\n")
+                << c.name << ' ' << threads;
+        }
     }
 }
 

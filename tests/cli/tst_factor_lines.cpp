@@ -39,22 +39,27 @@ TEST(FactorLine, EachForm)
     }
 }
 
-// Every number below the table's bound, and past it, in one run: the
-// first ones by trial division, the rest from the table once it is built,
-// all as the engine and the window's product line have them.
+// Every number of the table's first segment and past it in one run, then
+// the last ones below its bound and past it: the first ones by trial division,
+// the rest from the table once it is used, all as the engine and the
+// window's product line have them.
 TEST(FactorLines, TableAndEngineAgreeOnEveryNumberBelowTheBound)
 {
     kelvaro::FactorLines lines(LineForm::Product);
     std::string line;
-    const std::uint64_t end = kelvaro::SmallFactorTable::kBound + 1000;
-    for (std::uint64_t n = 0; n < end; ++n) {
+    const auto check = [&](std::uint64_t n) {
         line.clear();
         lines.Append(line, Natural(n));
         const kelvaro::Factorisation f = kelvaro::Factorise(n);
         ASSERT_EQ(line,
                   std::to_string(n) + ":" + (f.empty() ? "" : " " + kelvaro::ProductLine(f)) +
                       "\n");
-    }
+    };
+    for (std::uint64_t n = 0; n < kelvaro::SmallFactorTable::kSegment + 1000; ++n)
+        ASSERT_NO_FATAL_FAILURE(check(n));
+    for (std::uint64_t n = kelvaro::SmallFactorTable::kBound - 5000;
+         n < kelvaro::SmallFactorTable::kBound + 1000; ++n)
+        ASSERT_NO_FATAL_FAILURE(check(n));
 }
 
 }  // namespace

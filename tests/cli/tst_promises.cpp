@@ -105,7 +105,9 @@ TEST(HelpPromise, EveryOptionOfTheTableListedAndTaken)
         for (std::string spelling : spellings) {
             if (o.argument != nullptr)
                 spelling += std::string(spelling.size() > 2 ? "=" : "") +
-                    (o.id == kelvaro::OptionId::Timeout ? "2.5" : kelvaro::kForms[0].name);
+                    (o.id == kelvaro::OptionId::Timeout        ? "2.5"
+                         : o.id == kelvaro::OptionId::Parallel ? "2"
+                                                               : kelvaro::kForms[0].name);
             const Outcome r = run({ spelling });
             EXPECT_EQ(r.status, 0) << spelling;
             EXPECT_EQ(r.err, "") << spelling;

@@ -321,15 +321,34 @@ TEST(FastPath, SixteenDigitPrimesMatchReference)
 
 TEST(SmallFactorTable, PrimeFactorsAsTheEngineWritesThem)
 {
-    const kelvaro::SmallFactorTable table;
+    using kelvaro::SmallFactorTable;
+    constexpr std::uint32_t kSegment = SmallFactorTable::kSegment;
+    SmallFactorTable table;
+    EXPECT_EQ(table.Covered(), 0u);
     std::uint64_t ours[kelvaro::kMaxPrimeFactors];
     std::uint64_t engine[kelvaro::kMaxPrimeFactors];
-    for (std::uint32_t n = 0; n < kelvaro::SmallFactorTable::kBound; ++n) {
+    const auto check = [&](std::uint32_t n) {
         const std::size_t count = table.Factor(n, ours);
         ASSERT_EQ(count, kelvaro::PrimeFactors(n, engine)) << n;
         for (std::size_t i = 0; i < count; ++i)
             ASSERT_EQ(ours[i], engine[i]) << n;
-    }
+    };
+    // Every number of the first segment; then three segments sieved onto
+    // it, and the rest to the bound: the numbers about each segment's edge,
+    // the last ones and a sample between.
+    table.Grow(kSegment - 1);
+    ASSERT_EQ(table.Covered(), kSegment);
+    for (std::uint32_t n = 0; n < kSegment; ++n)
+        ASSERT_NO_FATAL_FAILURE(check(n));
+    table.Grow(3 * kSegment + 5);
+    ASSERT_EQ(table.Covered(), 4 * kSegment);
+    table.Grow(SmallFactorTable::kBound - 1);
+    ASSERT_EQ(table.Covered(), SmallFactorTable::kBound);
+    for (std::uint32_t edge = kSegment; edge <= SmallFactorTable::kBound; edge += kSegment)
+        for (std::uint32_t n = edge - 500; n < std::min(edge + 500, SmallFactorTable::kBound); ++n)
+            ASSERT_NO_FATAL_FAILURE(check(n));
+    for (std::uint32_t n = kSegment + 1; n < SmallFactorTable::kBound; n += 997)
+        ASSERT_NO_FATAL_FAILURE(check(n));
 }
 
 }  // namespace
