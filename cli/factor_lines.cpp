@@ -1,11 +1,11 @@
 #include "cli/factor_lines.h"
 
-#include "cli/threads.h"
 #include "factor/divisors.h"
 #include "factor/factorise.h"
 #include "factor/notation.h"
 #include "factor/prime_proof.h"
 #include "factor/small_factor_table.h"
+#include "factor/threads.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,7 +10,7 @@
 // left to the calling thread, which gives the engine every thread.
 
 #include "cli/line_writer.h"
-#include "cli/threads.h"
+#include "factor/threads.h"
 
 #include <cstddef>
 #include <string>
