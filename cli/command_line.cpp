@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/input.h"
 #include "cli/line_writer.h"
 #include "cli/messages.h"
 #include "cli/numberreader.h"
@@ -18,12 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace kelvaro {
 
@@ -120,13 +115,7 @@ int factorStream(int fd, Output& out, LineWriter<DirectLines>& writer)
     for (;;) {
         if (!out.Flush())
             return 0;
-#if defined(_WIN32)
-        const int got = _read(fd, block.data(), static_cast<unsigned>(block.size()));
-#else
-        const ssize_t got = read(fd, block.data(), block.size());
-#endif
-        if (got < 0 && errno == EINTR)
-            continue;
+        const long got = ReadInput(fd, block.data(), block.size());
         if (got < 0) {
             const int error = errno;
             stream.Finish();

@@ -1,5 +1,7 @@
 #include "cli/parallel_lines.h"
 
+#include "cli/input.h"
+
 #include <cerrno>
 #include <string_view>
 
@@ -15,12 +17,6 @@
 
 #if defined(__linux__)
 #include <sched.h>
-#endif
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace kelvaro {
@@ -246,18 +242,10 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
     };
     // Reads one block: its size, 0 at the end, -1 after an error.
     const auto readBlock = [&]() -> long {
-        for (;;) {
-#if defined(_WIN32)
-            const int got = _read(fd, block.data(), static_cast<unsigned>(block.size()));
-#else
-            const ssize_t got = read(fd, block.data(), block.size());
-#endif
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                error = errno;
-            return static_cast<long>(got);
-        }
+        const long got = ReadInput(fd, block.data(), block.size());
+        if (got < 0)
+            error = errno;
+        return got;
     };
 
     while (!ended && !stopped()) {
