@@ -158,6 +158,18 @@ bool RoundedProduct(long d, const std::vector<QuadraticForm>& forms, mpfr_prec_t
     return ok;
 }
 
+/* MPFR keeps the constants it computes (pi among them) in caches of the
+   thread that computed them, for as long as it lives: a thread that has
+   computed a polynomial frees its own when it ends.  */
+void FreeCachesAtThreadEnd()
+{
+    struct Caches {
+        ~Caches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+    };
+    thread_local const Caches caches;
+    static_cast<void>(caches);
+}
+
 bool SquareFree(long m)
 {
     for (long p = 2; p * p <= m; ++p)
@@ -237,6 +249,7 @@ std::vector<mpz_class> HilbertClassPolynomial(long d)
     for (const QuadraticForm& form : forms)
         bits += M_PI * std::sqrt(static_cast<double>(-d)) / form.a / M_LN2 + 1;
     std::vector<mpz_class> result;
+    FreeCachesAtThreadEnd();
     for (auto precision = static_cast<mpfr_prec_t>(bits);; precision *= 2)
         if (RoundedProduct(d, forms, precision, result))
             return result;
