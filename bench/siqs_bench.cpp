@@ -5,13 +5,16 @@
 // in CPU time (the machine is shared) and in wall time.  Every answer is
 // checked to be a proper factor.
 //
-//   siqs_bench [--rounds R] [--count C] [--threads T] [--list] [DIGITS...]
-//                                                        (default 30 34 38 42)
+//   siqs_bench [--rounds R] [--count C] [--threads T] [--list] [--report]
+//              [--number N]... [DIGITS...]               (default 30 34 38 42)
 // --threads T sieves on T threads: the CPU time is then that of all of them,
 // and the calling thread's own CPU time (it sieves too, and alone solves)
 // is what the wall time comes to when every thread has a core of its own.
 // --list writes the numbers, "DIGITS N" a line, and times nothing
-// (bench/siqs_compare_gp.sh gives them to PARI/GP).
+// (bench/siqs_compare_gp.sh gives them to PARI/GP).  --number N times N
+// (a composite with no factor below 10^5) instead of the seeded sets;
+// --report writes for each run the factor base, the relations, the matrix
+// and the wall time of each step.
 #include "factor/siqs.h"
 
 #include <gmp.h>
@@ -73,7 +76,9 @@ int main(int argc, char** argv)
     unsigned count = 7;
     unsigned threads = 1;
     bool list = false;
+    bool report = false;
     std::vector<unsigned> sizes;
+    std::vector<mpz_class> given;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::atoi(argv[++i]);
@@ -83,10 +88,14 @@ int main(int argc, char** argv)
             threads = static_cast<unsigned>(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--list") == 0)
             list = true;
+        else if (std::strcmp(argv[i], "--report") == 0)
+            report = true;
+        else if (std::strcmp(argv[i], "--number") == 0 && i + 1 < argc)
+            given.emplace_back(argv[++i]);
         else
             sizes.push_back(static_cast<unsigned>(std::atoi(argv[i])));
     }
-    if (sizes.empty())
+    if (sizes.empty() && given.empty())
         sizes = { 30, 34, 38, 42 };
 
     std::vector<std::vector<mpz_class>> numbers(sizes.size());
@@ -106,6 +115,12 @@ int main(int argc, char** argv)
         }
     }
 
+    for (const mpz_class& number : given) {
+        sizes.push_back(static_cast<unsigned>(number.get_str().size()));
+        numbers.push_back({ number });
+        decimal.push_back({ number.get_str() });
+    }
+
     if (list) {
         for (std::size_t s = 0; s < sizes.size(); ++s)
             for (const std::string& number : decimal[s])
@@ -120,7 +135,9 @@ int main(int argc, char** argv)
                 const std::clock_t cpu0 = std::clock();
                 const double thread0 = ThreadCpuMs();
                 const auto wall0 = std::chrono::steady_clock::now();
-                const auto factor = kelvaro::QuadraticSieveFactor(numbers[s][i], nullptr, threads);
+                kelvaro::QuadraticSieveReport steps;
+                const auto factor =
+                    kelvaro::QuadraticSieveFactor(numbers[s][i], nullptr, threads, &steps);
                 const auto wall1 = std::chrono::steady_clock::now();
                 const std::clock_t cpu1 = std::clock();
                 const double thread1 = ThreadCpuMs();
@@ -130,6 +147,18 @@ int main(int argc, char** argv)
                     std::printf("FAILED on %s\n", decimal[s][i].c_str());
                     return 1;
                 }
+                if (report)
+                    std::printf("%zu digits: factor base %zu primes (largest %llu), large primes "
+                                "below %llu%s; relations %zu whole + %zu from cycles of %zu "
+                                "partial; matrix %zu x %zu (%zu entries) after filtering; wall "
+                                "%.1f s sieving, %.2f s linear algebra, %.2f s square root\n",
+                                decimal[s][i].size(), steps.factorBase,
+                                static_cast<unsigned long long>(steps.largestPrime),
+                                static_cast<unsigned long long>(steps.largePrimeBound),
+                                steps.doubleLargePrimes ? " (two per relation)" : "",
+                                steps.fullRelations, steps.cycles, steps.partials, steps.matrixRows,
+                                steps.matrixColumns, steps.matrixEntries, steps.sieveSeconds,
+                                steps.linearAlgebraSeconds, steps.squareRootSeconds);
                 samples[s].push_back(
                     { 1000.0 * static_cast<double>(cpu1 - cpu0) / CLOCKS_PER_SEC, thread1 - thread0,
                       std::chrono::duration<double, std::milli>(wall1 - wall0).count() });
@@ -148,8 +177,9 @@ int main(int argc, char** argv)
             threadCpu.push_back(sample.threadCpu);
             wall.push_back(sample.wall);
         }
-        std::printf("%6u  %7u  %4zu  %13.1f  %10.1f  %10.1f  %14.1f  %25.1f\n", sizes[s], count,
-                    cpu.size(), Median(cpu), *std::min_element(cpu.begin(), cpu.end()),
+        std::printf("%6u  %7zu  %4zu  %13.1f  %10.1f  %10.1f  %14.1f  %25.1f\n", sizes[s],
+                    numbers[s].size(), cpu.size(), Median(cpu),
+                    *std::min_element(cpu.begin(), cpu.end()),
                     *std::max_element(cpu.begin(), cpu.end()), Median(wall), Median(threadCpu));
     }
     return 0;

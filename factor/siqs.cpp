@@ -235,8 +235,10 @@ public:
     void Take(std::vector<siqs::Relation>& fulls, std::vector<siqs::Relation>& partials)
     {
         for (siqs::Relation& full : fulls)
-            if (IsNew(full.y))
+            if (IsNew(full.y)) {
                 relations.push_back({ std::move(full.y), std::move(full.factors), 1 });
+                ++fullCount;
+            }
         for (siqs::Relation& partial : partials) {
             if (!IsNew(partial.y))
                 continue;
@@ -250,6 +252,9 @@ public:
     }
 
     std::vector<FullRelation> relations;
+    std::size_t fullCount = 0;  // of relations, those found whole
+
+    std::size_t Partials() const { return m_kept.size(); }
 
 private:
     // A hash of |y|: two values that collide lose one relation, never
@@ -388,8 +393,13 @@ private:
 }  // namespace
 
 std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n, FactorProgress* progress,
-                                              unsigned threads)
+                                              unsigned threads, QuadraticSieveReport* report)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    auto secondsSince = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
     if (const auto answer = OutsideDomain(n))
         return *answer;
 
@@ -400,6 +410,13 @@ std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n, FactorProgress
     if (const auto p = siqs::BuildFactorBase(kN, k, n, plan.factorBase, base))
         return mpz_class(*p);
     FinishParameters(base, static_cast<unsigned>(mpz_sizeinbase(kN.get_mpz_t(), 2)), plan);
+    if (report) {
+        *report = {};
+        report->factorBase = base.size();
+        report->largestPrime = base.prime.back();
+        report->largePrimeBound = plan.parameters.largePrimeBound;
+        report->doubleLargePrimes = plan.parameters.doubleBound != 0;
+    }
     /* Sieve t of `threads` gets its own seed and its own share of the A;
        the first is sieved on this thread, which also combines the
        relations, reports and asks whether to stop after each of its
@@ -443,14 +460,38 @@ std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n, FactorProgress
             workers.Take(std::chrono::milliseconds(0), found, partials);
             collection.Take(found, partials);
         }
+        const Clock::time_point solving = Clock::now();
+        if (report) {
+            // Everything up to here but the earlier solves (if a first one failed).
+            report->sieveSeconds = std::chrono::duration<double>(solving - start).count() -
+                report->linearAlgebraSeconds - report->squareRootSeconds;
+            report->fullRelations = collection.fullCount;
+            report->cycles = relations.size() - collection.fullCount;
+            report->partials = collection.Partials();
+        }
         std::vector<std::vector<std::uint32_t>> rows;
         rows.reserve(relations.size());
         for (const FullRelation& relation : relations)
             rows.push_back(relation.factors);
-        for (const auto& dependency :
-             siqs::FindSparseDependencies(rows, base.size(), kDependencies, stop))
-            if (auto factor = TrySquareRoot(relations, dependency, base, n))
+        siqs::SparseDependencyReport solved;
+        const auto dependencies =
+            siqs::FindSparseDependencies(rows, base.size(), kDependencies, stop, {}, &solved);
+        const Clock::time_point rooting = Clock::now();
+        if (report) {
+            report->matrixRows = solved.m_rows;
+            report->matrixColumns = solved.m_columns;
+            report->matrixEntries = solved.m_entries;
+            report->linearAlgebraSeconds +=
+                std::chrono::duration<double>(rooting - solving).count();
+        }
+        for (const auto& dependency : dependencies)
+            if (auto factor = TrySquareRoot(relations, dependency, base, n)) {
+                if (report)
+                    report->squareRootSeconds += secondsSince(rooting);
                 return factor;
+            }
+        if (report)
+            report->squareRootSeconds += secondsSince(rooting);
         if (stop() || relations.size() < target)
             return std::nullopt;  // stopped, or the polynomials ran out
         target += kExtraRelations;

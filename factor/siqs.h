@@ -6,6 +6,8 @@
 
 #include "factor/gmp.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace kelvaro {
@@ -13,6 +15,23 @@ class FactorProgress;
 }
 
 namespace kelvaro {
+
+// What a run of the sieve did, for benchmarks.
+struct QuadraticSieveReport {
+    std::size_t factorBase = 0;      // primes, -1 and the multiplier's included
+    std::uint64_t largestPrime = 0;  // of the factor base
+    std::uint64_t largePrimeBound = 0;
+    bool doubleLargePrimes = false;
+    std::size_t fullRelations = 0;  // found whole
+    std::size_t cycles = 0;         // relations combined from partial ones
+    std::size_t partials = 0;       // partial relations kept
+    std::size_t matrixRows = 0;     // after filtering, of the last solve
+    std::size_t matrixColumns = 0;
+    std::size_t matrixEntries = 0;
+    double sieveSeconds = 0;          // wall time, factor base to the last relation
+    double linearAlgebraSeconds = 0;  // wall time, filtering to the dependencies
+    double squareRootSeconds = 0;
+};
 
 // A proper factor of n (1 < d < n), or nothing if none was found.
 // n: odd composite, not a perfect power, no prime factor below 10^5.
@@ -23,8 +42,10 @@ namespace kelvaro {
 // threads find them, and which proper factor comes out may vary.  progress,
 // when given, hears the relations found of those needed after each of this
 // thread's polynomials and may stop the sieve (then nothing is returned); it
-// is called from this thread only.
-std::optional<mpz_class>
-QuadraticSieveFactor(const mpz_class& n, FactorProgress* progress = nullptr, unsigned threads = 1);
+// is called from this thread only.  report, when given, is filled in.
+std::optional<mpz_class> QuadraticSieveFactor(const mpz_class& n,
+                                              FactorProgress* progress = nullptr,
+                                              unsigned threads = 1,
+                                              QuadraticSieveReport* report = nullptr);
 
 }  // namespace kelvaro

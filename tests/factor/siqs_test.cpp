@@ -117,6 +117,26 @@ TEST(QuadraticSieve, SameNumberSameAnswer)
     EXPECT_EQ(QuadraticSieveFactor(n), first);
 }
 
+// The report of a run adds up: enough relations for the factor base, a
+// filtered matrix no larger than what was found, a time for each step.
+TEST(QuadraticSieve, ReportAccountsForTheRun)
+{
+    const mpz_class n = SeededPrime(20, 41) * SeededPrime(20, 42);
+    kelvaro::QuadraticSieveReport report;
+    report.matrixRows = 12345;  // a stale value must not survive
+    ASSERT_TRUE(IsProperFactor(QuadraticSieveFactor(n, nullptr, 1, &report), n));
+    EXPECT_GT(report.factorBase, 50u);
+    EXPECT_GT(report.largePrimeBound, report.largestPrime);
+    EXPECT_GT(report.fullRelations + report.cycles, report.factorBase);
+    EXPECT_LE(report.cycles, report.partials);
+    EXPECT_GT(report.matrixRows, 0u);
+    EXPECT_LE(report.matrixRows, report.fullRelations + report.cycles);
+    EXPECT_LE(report.matrixColumns, report.factorBase);
+    EXPECT_GE(report.matrixEntries, report.matrixRows);
+    EXPECT_GT(report.sieveSeconds, 0);
+    EXPECT_GE(report.linearAlgebraSeconds, 0);
+}
+
 // Outside its domain (odd composite, not a power, no prime factor below
 // 10^5) the answer is nothing or a proper factor, never a wrong one.
 TEST(QuadraticSieve, OutsideItsDomainNeverWrong)
