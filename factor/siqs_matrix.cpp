@@ -59,9 +59,11 @@ FindDependencies(const std::vector<std::vector<std::uint32_t>>& rows, std::size_
     for (std::size_t c = 0; c < columnCount; ++c)
         if (weight[c] != 0)
             columnOf[c] = static_cast<std::uint32_t>(columns++);
-    // Rows past columns + wanted cannot add to the dependencies asked for.
+    // Rows past columns + wanted cannot add to the dependencies asked for
+    // (wanted may be "all of them", SIZE_MAX).
+    const std::size_t keep = columns + std::min(wanted, SIZE_MAX - columns);
     std::vector<std::size_t> kept;
-    for (std::size_t r = 0; r < rows.size() && kept.size() < columns + wanted; ++r)
+    for (std::size_t r = 0; r < rows.size() && kept.size() < keep; ++r)
         if (alive[r])
             kept.push_back(r);
 

@@ -380,6 +380,8 @@ TEST(Gf2Dependencies, HandMadeRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FindDependencies(c.rows, c.columns, 10), c.expected);
+        // Asking for every dependency there is.
+        EXPECT_EQ(FindDependencies(c.rows, c.columns, SIZE_MAX), c.expected);
     }
 }
 
