@@ -335,13 +335,7 @@ EcmVectorStages(const mpz_class& n, const EcmWidePlan& plan, std::uint64_t sigma
     }
 }
 
-// The least B1 at which the vector rounds pay (bench/ecm_bench --vector).
-constexpr std::uint32_t kEcmVectorFromB1 = 0;
-
-bool EcmVectorPays(const mpz_class& n, const EcmWidePlan& plan)
-{
-    return EcmVectorSupported() && EcmVectorLimbs(n) != 0 && plan.b1 >= kEcmVectorFromB1;
-}
+bool EcmVectorPays(const mpz_class& n) { return EcmVectorSupported() && EcmVectorLimbs(n) != 0; }
 
 #else
 
@@ -360,7 +354,7 @@ std::array<EcmVectorCurve, kEcmVectorCurves> EcmVectorStages(const mpz_class&, c
     return {};
 }
 
-bool EcmVectorPays(const mpz_class&, const EcmWidePlan&) { return false; }
+bool EcmVectorPays(const mpz_class&) { return false; }
 
 #endif
 

@@ -56,9 +56,10 @@ std::size_t EcmVectorLimbs(const mpz_class& n);
 
 template <std::size_t L> class VectorMontgomery {
 public:
-    // Aligned to a cache line where the compiler keeps to it; the loads do
-    // not count on it (a temporary of stage 1 was seen on 16 bytes).
-    struct alignas(64) Residue {
+    // No alignment asked beyond the words': GCC 12 placed temporaries of an
+    // alignas(64) type on 16 bytes in the callers without AVX-512, and
+    // then stored to them with aligned moves.
+    struct Residue {
         std::uint64_t limb[L][kVectorLanes];
     };
     using Lanes = std::array<mpz_class, kVectorLanes>;
@@ -109,9 +110,8 @@ struct EcmVectorCurve {
 std::array<EcmVectorCurve, kEcmVectorCurves>
 EcmVectorStages(const mpz_class& n, const EcmWidePlan& plan, std::uint64_t sigma);
 
-/* Whether the plan's curves on n go to the vectors: the processor has them,
-   n fits, and the level is one where they were measured to pay
-   (bench/ecm_bench --vector).  */
-bool EcmVectorPays(const mpz_class& n, const EcmWidePlan& plan);
+/* Whether the curves on n go to the vectors: the processor has them and n
+   fits (they pay at every level measured, bench/ecm_bench --vector).  */
+bool EcmVectorPays(const mpz_class& n);
 
 }  // namespace kelvaro
