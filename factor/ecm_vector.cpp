@@ -208,6 +208,8 @@ bool EcmVectorSupported()
 
 namespace {
 
+static_assert(kEcmVectorCurves == kEcmLanes * kVectorLanes);
+
 template <std::size_t L> struct VectorStages {
     using Arith = VectorMontgomery<L>;
     using Residue = typename Arith::Residue;
