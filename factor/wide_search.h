@@ -108,20 +108,21 @@ constexpr SievePoint SieveAfter(int bits)
    which run about 8 times the curves a second at 60 to 100 digits: each
    point of SieveAfter's time, eight times over, in curves of the levels'
    costs relative to each other (about 0.2, 0.8, 3, 15, 50 and 250 ms a
-   scalar curve at 70 digits).  Below 110 bits the sieve takes milliseconds
-   and one round of the first level is already more than its share.  */
+   scalar curve at 70 digits), rounded to whole vector rounds (8 of
+   kEcmLanes curves).  Below 110 bits the sieve takes milliseconds and one
+   round of the first level is already more than its share.  */
 constexpr SievePoint SieveAfterVector(int bits)
 {
     return bits <= 110 ? SievePoint { 1, 0 }    // 33 digits
         : bits <= 150  ? SievePoint { 3, 0 }    // 45
-        : bits <= 170  ? SievePoint { 3, 6 }    // 51
+        : bits <= 170  ? SievePoint { 3, 8 }    // 51
         : bits <= 185  ? SievePoint { 4, 0 }    // 55
-        : bits <= 200  ? SievePoint { 4, 12 }   // 60
-        : bits <= 218  ? SievePoint { 4, 41 }   // 65
-        : bits <= 235  ? SievePoint { 5, 6 }    // 70
-        : bits <= 250  ? SievePoint { 5, 57 }   // 75
-        : bits <= 270  ? SievePoint { 5, 131 }  // 81
-                       : SievePoint { 6, 365 };
+        : bits <= 200  ? SievePoint { 4, 8 }    // 60
+        : bits <= 218  ? SievePoint { 4, 40 }   // 65
+        : bits <= 235  ? SievePoint { 5, 8 }    // 70
+        : bits <= 250  ? SievePoint { 5, 56 }   // 75
+        : bits <= 270  ? SievePoint { 5, 128 }  // 81
+                       : SievePoint { 6, 360 };
 }
 
 // Rho's rounds before the curves (about 2,000 steps a walk).
