@@ -110,7 +110,9 @@ constexpr SievePoint SieveAfter(int bits)
    costs relative to each other (about 0.2, 0.8, 3, 15, 50 and 250 ms a
    scalar curve at 70 digits), rounded to whole vector rounds (8 of
    kEcmLanes curves).  Below 110 bits the sieve takes milliseconds and one
-   round of the first level is already more than its share.  */
+   round of the first level is already more than its share; at 70 digits
+   the 25-digit level in full is the share (a round of the next one also
+   builds that level's plan, 0.2 s, and measured 6 % slower in all).  */
 constexpr SievePoint SieveAfterVector(int bits)
 {
     return bits <= 110 ? SievePoint { 1, 0 }    // 33 digits
@@ -119,7 +121,7 @@ constexpr SievePoint SieveAfterVector(int bits)
         : bits <= 185  ? SievePoint { 4, 0 }    // 55
         : bits <= 200  ? SievePoint { 4, 8 }    // 60
         : bits <= 218  ? SievePoint { 4, 40 }   // 65
-        : bits <= 235  ? SievePoint { 5, 8 }    // 70
+        : bits <= 235  ? SievePoint { 5, 0 }    // 70
         : bits <= 250  ? SievePoint { 5, 56 }   // 75
         : bits <= 270  ? SievePoint { 5, 128 }  // 81
                        : SievePoint { 6, 360 };
