@@ -112,7 +112,9 @@ constexpr SievePoint SieveAfter(int bits)
    kEcmLanes curves).  Below 110 bits the sieve takes milliseconds and one
    round of the first level is already more than its share; at 70 digits
    the 25-digit level in full is the share (a round of the next one also
-   builds that level's plan, 0.2 s, and measured 6 % slower in all).  */
+   builds that level's plan, 0.2 s, and measured 6 % slower in all).  Past
+   that the rounds are a fifth fewer than the reckoning gives: at 75 digits
+   it left the curves 1.8 s (20 %) more than the scalar ones (perf).  */
 constexpr SievePoint SieveAfterVector(int bits)
 {
     return bits <= 110 ? SievePoint { 1, 0 }    // 33 digits
@@ -122,9 +124,9 @@ constexpr SievePoint SieveAfterVector(int bits)
         : bits <= 200  ? SievePoint { 4, 8 }    // 60
         : bits <= 218  ? SievePoint { 4, 40 }   // 65
         : bits <= 235  ? SievePoint { 5, 0 }    // 70
-        : bits <= 250  ? SievePoint { 5, 56 }   // 75
-        : bits <= 270  ? SievePoint { 5, 128 }  // 81
-                       : SievePoint { 6, 360 };
+        : bits <= 250  ? SievePoint { 5, 40 }   // 75
+        : bits <= 270  ? SievePoint { 5, 104 }  // 81
+                       : SievePoint { 6, 288 };
 }
 
 // Rho's rounds before the curves (about 2,000 steps a walk).
