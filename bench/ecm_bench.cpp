@@ -7,6 +7,9 @@
      ecm_bench B1 B2 [DIGITS]    one pair of bounds
      ecm_bench --numbers         the numbers, one a line (for GMP-ECM)
      ecm_bench --expect B1 B2    expected curves for 20, 25, 30 digits
+     ecm_bench --vector B1 B2    CPU time per curve on the scalar arithmetic
+                                 and on the vectors (AVX-512 IFMA), each
+                                 size three times, alternating, medians
 
    The expected number of curves is 1 / the probability that the group order
    of a curve is B1-smooth but for at most one prime in (B1, B2], taken as
@@ -19,9 +22,11 @@
    estimate serves both programs here.  */
 
 #include "factor/ecm.h"
+#include "factor/ecm_vector.h"
 #include "factor/montgomery_limbs.h"
 #include "factor/wide_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +121,49 @@ double SecondsPerCurve(const mpz_class& n, const EcmWidePlan& plan)
     return seconds / double(rounds * kEcmLanes);
 }
 
+bool NeverHalt(void*) { return false; }
+
+// The same on the vectors, a round of kEcmVectorCurves curves at a time.
+double SecondsPerVectorCurve(const mpz_class& n, const EcmWidePlan& plan)
+{
+    std::uint64_t sigma = 6, rounds = 0;
+    const std::clock_t start = std::clock();
+    double seconds = 0;
+    do {
+        if (EcmVectorRound(n, plan, sigma, EcmHalt { NeverHalt, nullptr }) != 0)
+            std::fprintf(stderr, "a factor of %s?\n", n.get_str().c_str());
+        sigma += kEcmVectorCurves;
+        ++rounds;
+        seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    } while (seconds < 0.3);
+    return seconds / double(rounds * kEcmVectorCurves);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Scalar and vector curves, alternating, three times each; with stage 2
+// and with stage 1 alone.
+void CompareVector(const mpz_class& n, const EcmWidePlan& plan)
+{
+    EcmWidePlan stage1 = plan;
+    stage1.pairCount = 0;
+    std::printf("%3zu %5zu %8u %11u", n.get_str().size(), EcmVectorLimbs(n), plan.b1, plan.b2);
+    for (const EcmWidePlan* p : { &plan, static_cast<const EcmWidePlan*>(&stage1) }) {
+        std::vector<double> scalar, vector;
+        for (int run = 0; run < 3; ++run) {
+            scalar.push_back(SecondsPerCurve(n, *p));
+            vector.push_back(SecondsPerVectorCurve(n, *p));
+        }
+        const double s = Median(scalar), v = Median(vector);
+        std::printf(" %9.3f %9.3f %6.2f", s * 1e3, v * 1e3, s / v);
+    }
+    std::printf("\n");
+}
+
 void Measure(const mpz_class& n, const EcmWidePlan& plan)
 {
     EcmWidePlan stage1 = plan;
@@ -150,6 +198,19 @@ int main(int argc, char** argv)
         const double b1 = std::atof(argv[2]), b2 = std::atof(argv[3]);
         for (const int digits : { 10, 12, 15, 20, 25, 30, 35 })
             std::printf("%d %.1f\n", digits, 1 / CurveProbability(digits, b1, b2));
+        return 0;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--vector") {
+        if (!EcmVectorSupported()) {
+            std::fprintf(stderr, "no AVX-512 IFMA on this processor or build\n");
+            return 1;
+        }
+        const EcmWidePlan plan = MakeEcmWidePlan(static_cast<std::uint32_t>(std::atol(argv[2])),
+                                                 static_cast<std::uint32_t>(std::atol(argv[3])));
+        std::printf("dig limbs       B1          B2  scalarms  vectorms  ratio"
+                    "  s1scalar  s1vector  ratio\n");
+        for (const mpz_class& n : numbers)
+            CompareVector(n, plan);
         return 0;
     }
     Header();

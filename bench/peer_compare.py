@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Kelvaro beside msieve and yafu on balanced semiprimes, by size.
 
-    peer_compare.py --kelvaro "CMD" [--msieve PATH] [--yafu PATH]
-                    [--siqs-bench PATH] [--sizes 60,65,70,75,80]
+    peer_compare.py --kelvaro "CMD" [--baseline "CMD"] [--msieve PATH]
+                    [--yafu PATH] [--yafu-plan] [--siqs-bench PATH]
+                    [--sizes 60,65,70,75,80 | --numbers FILE]
                     [--repeats R] [--timeout SECONDS]
 
 The numbers are siqs_bench's seeded balanced semiprimes (--list): three at
@@ -21,6 +22,11 @@ CMD is the Kelvaro command without the number, e.g.
 exists); the number is appended as its last argument.  msieve runs as
 `msieve -q -t 1 N`, yafu as `echo "siqs(N)" | yafu -threads 1` (its sieve
 alone).  A program whose path is not given is skipped.
+
+--numbers FILE takes the numbers of a file (one a line, e.g. a class of
+bench/gen_big_numbers.py) as one class instead; --yafu-plan runs yafu's whole
+plan, `factor(N)`, for numbers that are not balanced; --baseline runs another
+Kelvaro command beside the first (an older build), reported as "baseline".
 """
 import argparse
 import os
@@ -76,6 +82,10 @@ def parse_yafu(n, out):
     if re.search(r"^C\d+ = ", out, re.M):
         return None
     return found or None
+
+
+def label(size):
+    return f"{size} digits" if isinstance(size, int) else str(size)
 
 
 class Program:
@@ -134,8 +144,12 @@ def run(program, n, timeout):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--kelvaro", required=True, help="the Kelvaro command, without the number")
+    parser.add_argument("--baseline", help="another Kelvaro command to time beside it")
     parser.add_argument("--msieve", help="path of msieve")
     parser.add_argument("--yafu", help="path of yafu")
+    parser.add_argument("--yafu-plan", action="store_true",
+                        help="run yafu's factor(N) rather than siqs(N)")
+    parser.add_argument("--numbers", help="a file of numbers, one a line: one class")
     parser.add_argument("--siqs-bench", default=str(HERE.parent / "build-rel/bench/siqs_bench"),
                         help="siqs_bench, which lists the seeded numbers")
     parser.add_argument("--sizes", default="60,65,70,75,80",
@@ -147,23 +161,36 @@ def main():
     args = parser.parse_args()
 
     # The runs start in scratch directories: paths relative to here resolved.
-    kelvaro = shlex.split(args.kelvaro)
-    if os.sep in kelvaro[0]:
-        kelvaro[0] = os.path.abspath(kelvaro[0])
+    def command(text):
+        argv = shlex.split(text)
+        if os.sep in argv[0]:
+            argv[0] = os.path.abspath(argv[0])
+        return argv
+
+    kelvaro = command(args.kelvaro)
     args.msieve = args.msieve and os.path.abspath(args.msieve)
     args.yafu = args.yafu and os.path.abspath(args.yafu)
     programs = [Program("kelvaro", lambda n: kelvaro + [str(n)], lambda n: None, parse_kelvaro)]
+    if args.baseline:
+        baseline = command(args.baseline)
+        programs.append(Program("baseline", lambda n: baseline + [str(n)], lambda n: None,
+                                parse_kelvaro))
     if args.msieve:
         programs.append(Program("msieve", lambda n: [args.msieve, "-q", "-t", "1", str(n)],
                                 lambda n: None, parse_msieve))
     if args.yafu:
+        verb = "factor" if args.yafu_plan else "siqs"
         programs.append(Program("yafu", lambda n: [args.yafu, "-threads", "1"],
-                                lambda n: f"siqs({n})\n", parse_yafu))
-    sizes = [int(s) for s in args.sizes.split(",") if s]
+                                lambda n: f"{verb}({n})\n", parse_yafu))
     classes = []
-    for size in sizes:
-        count = args.count or (2 if size >= 80 else 3)
-        classes.append((size, numbers_for(args.siqs_bench, size, count)))
+    if args.numbers:
+        with open(args.numbers) as f:
+            classes.append((Path(args.numbers).stem,
+                            [int(line) for line in f.read().split() if line]))
+    else:
+        for size in [int(s) for s in args.sizes.split(",") if s]:
+            count = args.count or (2 if size >= 80 else 3)
+            classes.append((size, numbers_for(args.siqs_bench, size, count)))
 
     for p in programs:
         stdin = p.stdin_for("N")
@@ -188,23 +215,23 @@ def main():
                     cpu, factors, note = run(program, n, args.timeout)
                     if factors is None:
                         broken[program.name][i] = note
-                        print(f"{size} digits #{i + 1}: {program.name} FAILED: {note} "
+                        print(f"{label(size)} #{i + 1}: {program.name} FAILED: {note} "
                               f"after {cpu:.2f} s CPU; n = {n}", flush=True)
                         continue
                     times[program.name][i].append(cpu)
                     answers[program.name] = factors
                 if len(set(map(tuple, answers.values()))) > 1:
                     disagreements += 1
-                    print(f"{size} digits #{i + 1}: factors DISAGREE: {answers}", flush=True)
+                    print(f"{label(size)} #{i + 1}: factors DISAGREE: {answers}", flush=True)
                 line = "  ".join(f"{name} {times[name][i][-1]:.2f}s"
                                  for name in answers)
-                print(f"{size} digits #{i + 1} repeat {repeat + 1}: {line}", flush=True)
+                print(f"{label(size)} #{i + 1} repeat {repeat + 1}: {line}", flush=True)
         failures += disagreements
         summary.append((size, numbers, times, broken, disagreements))
 
     print()
     names = [p.name for p in programs]
-    header = f"{'digits':>6} {'numbers':>7}" + "".join(f" {name + ' s':>10}" for name in names)
+    header = f"{'class':>8} {'numbers':>7}" + "".join(f" {name + ' s':>10}" for name in names)
     for other in names[1:]:
         header += f" {'kelvaro/' + other:>15}"
     print("Per class: sum over its numbers of the median CPU time of each; a ratio is over the")
@@ -213,7 +240,7 @@ def main():
     for size, numbers, times, broken, disagreements in summary:
         medians = {name: [statistics.median(t) if t else None for t in times[name]]
                    for name in names}
-        row = f"{size:>6} {len(numbers):>7}"
+        row = f"{size:>8} {len(numbers):>7}"
         for name in names:
             done = [m for m in medians[name] if m is not None]
             cell = f"{sum(done):.2f}" if len(done) == len(numbers) else \

@@ -28,11 +28,16 @@
 #include "factor/rho.h"
 #include "factor/threads.h"
 
+#if defined(KELVARO_GMP)
+#include "factor/ecm_vector.h"
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 #if !defined(KELVARO_NO_THREADS)
 #include <mutex>
@@ -99,6 +104,31 @@ constexpr SievePoint SieveAfter(int bits)
                        : SievePoint { 6, 0 };
 }
 
+/* The same share of the sieve's time on the vector curves (EcmLevelSearch),
+   which run about 8 times the curves a second at 60 to 100 digits: each
+   point of SieveAfter's time, eight times over, in curves of the levels'
+   costs relative to each other (about 0.2, 0.8, 3, 15, 50 and 250 ms a
+   scalar curve at 70 digits), rounded to whole vector rounds (8 of
+   kEcmLanes curves).  Below 110 bits the sieve takes milliseconds and one
+   round of the first level is already more than its share; at 70 digits
+   the 25-digit level in full is the share (a round of the next one also
+   builds that level's plan, 0.2 s, and measured 6 % slower in all).  Past
+   that the rounds are a fifth fewer than the reckoning gives: at 75 digits
+   it left the curves 1.8 s (20 %) more than the scalar ones (perf).  */
+constexpr SievePoint SieveAfterVector(int bits)
+{
+    return bits <= 110 ? SievePoint { 1, 0 }    // 33 digits
+        : bits <= 150  ? SievePoint { 3, 0 }    // 45
+        : bits <= 170  ? SievePoint { 3, 8 }    // 51
+        : bits <= 185  ? SievePoint { 4, 0 }    // 55
+        : bits <= 200  ? SievePoint { 4, 8 }    // 60
+        : bits <= 218  ? SievePoint { 4, 40 }   // 65
+        : bits <= 235  ? SievePoint { 5, 0 }    // 70
+        : bits <= 250  ? SievePoint { 5, 40 }   // 75
+        : bits <= 270  ? SievePoint { 5, 104 }  // 81
+                       : SievePoint { 6, 288 };
+}
+
 // Rho's rounds before the curves (about 2,000 steps a walk).
 inline constexpr std::uint64_t kWideRhoRounds = 1024;
 
@@ -127,57 +157,62 @@ constexpr PMinus1Bounds PMinus1For(int bits)
 }
 inline constexpr std::size_t kPMinus1AfterLevel = 2;
 
-/* One level's rounds of curves on up to `threads` threads, the calling one
-   among them: a divisor or 0 (also once cancelled is set).  Round r takes the
-   sigmas from sigma + r kEcmLanes whatever thread runs it, and sigma moves
-   past all the level's rounds, so the curves tried do not depend on the
-   thread count (only which of them has finished when a divisor turns up).
-   Only the calling thread talks to progress, between its own rounds and
-   within them, and while it waits for the others; a divisor or a cancel
-   stops every thread within one poll of its stages.  */
-template <ModularArithmetic A>
-typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std::uint32_t rounds,
-                                   std::uint64_t& sigma, unsigned threads, FactorProgress* progress,
-                                   std::uint64_t& curves, bool& cancelled)
+/* Rounds of perRound curves each on up to `threads` threads, the calling one
+   among them: a divisor or 0 (also once cancelled is set).  round(first,
+   halt) runs the curves of sigmas first, first + 1, ..., asking halt() now
+   and then.  Round r takes the sigmas from sigma + r perRound whatever
+   thread runs it, and sigma moves past all the rounds, so the curves tried
+   do not depend on the thread count (only which of them has finished when
+   a divisor turns up).  Only the calling thread talks to progress, between
+   its own rounds and within them, and while it waits for the others; a
+   divisor or a cancel stops every thread within one poll of its stages.  */
+template <class Integer, class Round>
+Integer EcmRounds(std::uint32_t rounds, std::uint32_t perRound, Round&& round, std::uint64_t& sigma,
+                  unsigned threads, FactorProgress* progress, std::uint64_t& curves,
+                  bool& cancelled)
 {
-    using Integer = typename A::Integer;
-    auto planFor = [&](std::uint64_t) -> const EcmWidePlan& { return plan; };
 #if defined(KELVARO_NO_THREADS)
     threads = 1;
 #endif
     if (threads <= 1 || rounds <= 1) {
-        auto stop = [&](std::uint64_t) {
-            if (!progress)
-                return false;
-            progress->Report(FactorMethod::EllipticCurves, curves, 0);
-            curves += kEcmLanes;
-            cancelled = progress->Cancelled();
-            return cancelled;
-        };
         auto halt = [&] { return cancelled = progress && progress->Cancelled(); };
-        return EcmFactor<A>(arith, rounds, planFor, stop, halt, sigma);
+        for (std::uint32_t r = 0; r < rounds; ++r) {
+            if (progress) {
+                progress->Report(FactorMethod::EllipticCurves, curves, 0);
+                curves += perRound;
+                cancelled = progress->Cancelled();
+                if (cancelled)
+                    break;
+            }
+            const std::uint64_t first = sigma;
+            sigma += perRound;
+            const Integer d = round(first, halt);
+            if (cancelled)
+                break;
+            if (d != Integer(0))
+                return d;
+        }
+        return Integer(0);
     }
 #if defined(KELVARO_NO_THREADS)
     return Integer(0);
 #else
 
     const std::uint64_t base = sigma;
-    sigma += std::uint64_t(rounds) * kEcmLanes;
+    sigma += std::uint64_t(rounds) * perRound;
     std::atomic<std::uint32_t> nextRound { 0 }, finished { 0 };
     std::atomic<bool> over { false };
     std::mutex found;
     Integer divisor = 0;
-    auto never = [](std::uint64_t) { return false; };
     auto halted = [&] { return over.load(std::memory_order_relaxed); };
     // Takes rounds until none is left or the search is over; poll() is asked
     // between and within rounds.
     auto work = [&](auto&& poll) {
         for (;;) {
-            const std::uint32_t round = nextRound.fetch_add(1);
-            if (round >= rounds || poll())
+            const std::uint32_t r = nextRound.fetch_add(1);
+            if (r >= rounds || poll())
                 return;
-            std::uint64_t first = base + std::uint64_t(round) * kEcmLanes;
-            const Integer d = EcmFactor<A>(arith, 1, planFor, never, poll, first);
+            const Integer d = round(base + std::uint64_t(r) * perRound, poll);
             finished.fetch_add(1);
             if (d != Integer(0)) {
                 const std::lock_guard<std::mutex> lock(found);
@@ -190,7 +225,7 @@ typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std:
     auto pollCaller = [&] {
         if (progress && !cancelled) {
             progress->Report(FactorMethod::EllipticCurves,
-                             curves + std::uint64_t(finished.load()) * kEcmLanes, 0);
+                             curves + std::uint64_t(finished.load()) * perRound, 0);
             if (progress->Cancelled()) {
                 cancelled = true;
                 over = true;
@@ -210,9 +245,47 @@ typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    curves += std::uint64_t(finished.load()) * kEcmLanes;
+    curves += std::uint64_t(finished.load()) * perRound;
     return cancelled ? Integer(0) : divisor;
 #endif
+}
+
+/* One level's rounds of kEcmLanes curves (EcmRounds).  Where the processor
+   has AVX-512 IFMA and n is of 129 to kEcmVectorMaxBits bits, the level's
+   curves run kEcmVectorCurves to a round on the vectors instead, as many
+   rounds as cover its curves (bench/ecm_bench --vector: 7 to 14 times the
+   curves a second at every level from 60 to 100 digits, so a last round
+   only partly asked for still costs less than the scalar ones).  */
+template <ModularArithmetic A>
+typename A::Integer EcmLevelSearch(const A& arith, const EcmWidePlan& plan, std::uint32_t rounds,
+                                   std::uint64_t& sigma, unsigned threads, FactorProgress* progress,
+                                   std::uint64_t& curves, bool& cancelled)
+{
+    using Integer = typename A::Integer;
+#if defined(KELVARO_GMP)
+    if constexpr (std::is_same_v<Integer, mpz_class>) {
+        if (EcmVectorPays(arith.modulus())) {
+            const mpz_class& n = arith.modulus();
+            auto round = [&](std::uint64_t first, auto&& halt) {
+                using Halt = std::remove_cvref_t<decltype(halt)>;
+                const EcmHalt ask { [](void* h) { return (*static_cast<Halt*>(h))(); },
+                                    const_cast<Halt*>(&halt) };
+                return EcmVectorRound(n, plan, first, ask);
+            };
+            const std::uint32_t vectorRounds =
+                (rounds * kEcmLanes + kEcmVectorCurves - 1) / kEcmVectorCurves;
+            return EcmRounds<Integer>(vectorRounds, kEcmVectorCurves, round, sigma, threads,
+                                      progress, curves, cancelled);
+        }
+    }
+#endif
+    auto planFor = [&](std::uint64_t) -> const EcmWidePlan& { return plan; };
+    auto never = [](std::uint64_t) { return false; };
+    auto round = [&](std::uint64_t first, auto&& halt) {
+        return EcmFactor<A>(arith, 1, planFor, never, halt, first);
+    };
+    return EcmRounds<Integer>(rounds, kEcmLanes, round, sigma, threads, progress, curves,
+                              cancelled);
 }
 
 /* A proper divisor of the odd composite modulus of arith, no perfect power,
@@ -239,7 +312,12 @@ std::optional<typename A::Integer> FindDivisor(const A& arith, FactorProgress* p
 
     std::uint64_t sigma = 6, curves = 0;
     const bool sieves = bits >= kSieveFromBits && bits <= kSieveToBits;
-    const SievePoint sieveAt = SieveAfter(bits);
+    bool vectors = false;
+#if defined(KELVARO_GMP)
+    if constexpr (std::is_same_v<Integer, mpz_class>)
+        vectors = EcmVectorPays(n);
+#endif
+    const SievePoint sieveAt = vectors ? SieveAfterVector(bits) : SieveAfter(bits);
     for (std::size_t level = 0;; ++level) {
         if (const PMinus1Bounds bounds = PMinus1For(bits);
             level == kPMinus1AfterLevel && bounds.b1 != 0) {
