@@ -90,7 +90,7 @@ constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
 // Many workers take smaller chunks, down to this, so the input held in
 // chunks stays within kInputInFlight.
 constexpr std::size_t kMinChunkBytes = std::size_t(32) << 10;
-constexpr std::size_t kInputInFlight = std::size_t(32) << 20;
+constexpr std::size_t kInputInFlight = std::size_t(16) << 20;
 // Numbers past a word cost a thousand times more each: their chunks are
 // smaller, so a few thousand of them still go to every worker.
 constexpr std::size_t kWideChunkBytes = std::size_t(1) << 10;
