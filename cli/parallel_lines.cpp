@@ -7,7 +7,9 @@
 
 #if !defined(KELVARO_NO_THREADS)
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -82,18 +84,23 @@ std::size_t TokenOffset(std::string_view data, std::size_t index)
 
 namespace {
 
-// A chunk is cut once this much input is held, or sooner when the input
-// would wait (a terminal, a slow pipe).  Tens of thousands of small
-// numbers: a chunk's hand-overs (two wake-ups, a lock or two, a write)
-// cost next to nothing beside them.
+// A chunk is cut once it holds about kChunkTime of work, as the last chunk
+// factorised measured it, or sooner when the input would wait (a terminal,
+// a slow pipe).  Long enough that a chunk's hand-overs (two wake-ups, a
+// lock or two, a write) cost next to nothing beside it, short enough that
+// a few hard numbers still spread over the workers and that the last
+// chunks leave no worker long alone.
+constexpr std::chrono::nanoseconds kChunkTime = std::chrono::milliseconds(4);
+// At most: tens of thousands of small numbers.
 constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
 // Many workers take smaller chunks, down to this, so the input held in
 // chunks stays within kInputInFlight.
-constexpr std::size_t kMinChunkBytes = std::size_t(32) << 10;
+constexpr std::size_t kMinMaxChunkBytes = std::size_t(32) << 10;
 constexpr std::size_t kInputInFlight = std::size_t(16) << 20;
-// Numbers past a word cost a thousand times more each: their chunks are
-// smaller, so a few thousand of them still go to every worker.
+// The least, and the first chunks' before any is measured: numbers past a
+// word cost a thousand times more each than small ones.
 constexpr std::size_t kWideChunkBytes = std::size_t(1) << 10;
+constexpr std::size_t kFirstChunkBytes = std::size_t(32) << 10;
 // A token longer than this is read by the reader itself, as the one-thread
 // reader does, so memory stays bounded whatever the input.
 constexpr std::size_t kLongToken = std::size_t(256) << 10;
@@ -146,7 +153,8 @@ struct Shared {
     std::deque<std::shared_ptr<Chunk>> pending;  // not yet taken by a worker
     std::deque<std::shared_ptr<Chunk>> order;    // not yet written, in input order
     std::size_t maxInFlight = 0;
-    std::size_t chunkBytes = 0;
+    std::size_t maxChunkBytes = 0;
+    std::size_t chunkBytes = 0;  // the size the next chunks aim at
     // Buffers of chunks written, for the next ones: no new pages each time.
     std::vector<Bytes> spareInput;
     std::vector<std::string> spareLines;
@@ -221,8 +229,8 @@ private:
     std::size_t m_tokens = 0;
 };
 
-// Whether the chunks of held are cut small, from its first token: past 20
-// digits, a number no longer fits a word.
+// Whether the first chunks of held are cut small, from its first token:
+// past 20 digits, a number no longer fits a word.
 bool wideNumbers(std::string_view held)
 {
     std::size_t at = 0;
@@ -244,8 +252,9 @@ std::size_t wholeEnd(std::string_view text, std::size_t from)
     return 0;
 }
 
-// A buffer from the spares, emptied, with room for capacity bytes.
-Bytes spareBytes(Shared& shared, std::size_t capacity)
+// A buffer from the spares, emptied, with room for the next chunk and at
+// least capacity bytes; want is set to the chunk's size.
+Bytes spareBytes(Shared& shared, std::size_t capacity, std::size_t& want)
 {
     Bytes bytes;
     {
@@ -254,9 +263,10 @@ Bytes spareBytes(Shared& shared, std::size_t capacity)
             bytes = std::move(shared.spareInput.back());
             shared.spareInput.pop_back();
         }
+        want = shared.chunkBytes;
     }
     bytes.size = 0;
-    bytes.Reserve(capacity);
+    bytes.Reserve(std::max(capacity, want));
     return bytes;
 }
 
@@ -280,58 +290,37 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
         std::lock_guard lock(shared->mutex);
         return shared->stop;
     };
-    // Reads more onto the end of buffer: how much, 0 at the end, -1 after
-    // an error.
-    const auto readInto = [&](Bytes& buffer) -> long {
-        const long got =
-            ReadInput(fd, buffer.data.get() + buffer.size, buffer.capacity - buffer.size);
+    // Reads more onto the end of buffer, up to size bytes held: how much, 0
+    // at the end, -1 after an error.
+    const auto readInto = [&](Bytes& buffer, std::size_t size) -> long {
+        const long got = ReadInput(fd, buffer.data.get() + buffer.size, size - buffer.size);
         if (got < 0)
             error = errno;
         return got;
     };
-    // Hands the whole tokens of input on: as one chunk, in its own buffer,
-    // or copied into small ones for wide numbers.
+    // Hands the whole tokens of input on as one chunk, in its own buffer.
     const auto submitTokens = [&](Bytes input, bool last) {
         if (input.size == 0)
             return true;
-        const std::string_view text = input.View();
-        if (!wideNumbers(text) || text.size() <= kWideChunkBytes) {
-            auto chunk = std::make_shared<Chunk>();
-            chunk->data = std::move(input);
-            chunk->last = last;
-            return submit(std::move(chunk));
-        }
-        for (std::size_t begin = 0; begin < text.size();) {
-            std::size_t cut = text.size();
-            if (cut - begin > kWideChunkBytes) {
-                cut = begin + kWideChunkBytes;
-                while (cut < text.size() && !isSpace(text[cut - 1]))
-                    ++cut;
-            }
-            auto chunk = std::make_shared<Chunk>();
-            chunk->data = spareBytes(*shared, cut - begin);
-            std::memcpy(chunk->data.data.get(), text.data() + begin, cut - begin);
-            chunk->data.size = cut - begin;
-            chunk->last = last && cut == text.size();
-            begin = cut;
-            if (!submit(std::move(chunk)))
-                return false;
-        }
-        std::lock_guard lock(shared->mutex);
-        if (shared->spareInput.size() < shared->maxInFlight)
-            shared->spareInput.push_back(std::move(input));
-        return true;
+        auto chunk = std::make_shared<Chunk>();
+        chunk->data = std::move(input);
+        chunk->last = last;
+        return submit(std::move(chunk));
     };
 
-    Bytes buffer = spareBytes(*shared, shared->chunkBytes);
+    std::size_t want = 0;  // the bytes this chunk aims at
+    Bytes buffer = spareBytes(*shared, 0, want);
+    // The first chunk is small, and says how large the next ones start.
+    bool first = true;
+    want = kWideChunkBytes;
     while (!ended && !stopped()) {
-        // Reads until the buffer is full or the input ends, or would wait
-        // while whole tokens are held: those go on at once.
+        // Reads until the chunk has its size or the input ends, or would
+        // wait while whole tokens are held: those go on at once.
         std::size_t end = wholeEnd(buffer.View(), 0);
-        while (buffer.size < buffer.capacity) {
+        while (buffer.size < want) {
             if (end > 0 && !InputReady(fd))
                 break;
-            const long got = readInto(buffer);
+            const long got = readInto(buffer, want);
             if (got <= 0) {
                 ended = true;
                 break;
@@ -345,7 +334,13 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
             end = buffer.size;
         if (end > 0 || ended) {
             // The partial token after the whole ones starts the next buffer.
-            Bytes next = spareBytes(*shared, std::max(shared->chunkBytes, buffer.size - end));
+            if (first) {
+                first = false;
+                std::lock_guard lock(shared->mutex);
+                shared->chunkBytes =
+                    wideNumbers(buffer.View()) ? kWideChunkBytes : kFirstChunkBytes;
+            }
+            Bytes next = spareBytes(*shared, buffer.size - end, want);
             next.size = buffer.size - end;
             std::memcpy(next.data.get(), buffer.data.get() + end, next.size);
             buffer.size = end;
@@ -355,7 +350,8 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
             continue;
         }
         if (buffer.size < kLongToken) {
-            buffer.Reserve(2 * buffer.capacity);
+            want = 2 * buffer.size;
+            buffer.Reserve(want);
             continue;
         }
         // One token longer than a chunk: read to its end here, what
@@ -367,7 +363,7 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
         stream.Feed(buffer.data.get(), buffer.size);
         buffer.size = 0;
         for (;;) {
-            const long more = readInto(buffer);
+            const long more = readInto(buffer, buffer.capacity);
             if (more <= 0) {
                 stream.Finish();
                 ended = true;
@@ -393,6 +389,17 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
     shared->readError = error;
     shared->workReady.notify_all();
     shared->chunkDone.notify_all();
+}
+
+// The bytes of kChunkTime's work at the pace of bytes in took.
+std::size_t chunkSize(std::size_t bytes, std::chrono::nanoseconds took, std::size_t most)
+{
+    if (took.count() <= 0)
+        return most;
+    const auto size = static_cast<std::uint64_t>(bytes) *
+        static_cast<std::uint64_t>(kChunkTime.count()) / static_cast<std::uint64_t>(took.count());
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(size, kWideChunkBytes, static_cast<std::uint64_t>(most)));
 }
 
 void factorChunk(Chunk& chunk, LineWriter<ChunkLines>& writer, ChunkLines& lines, bool wordsOnly)
@@ -440,8 +447,16 @@ void work(Shared& shared, const LineChoice& choice, bool wordsOnly)
             }
         }
         lines.text.clear();
+        const auto start = std::chrono::steady_clock::now();
         factorChunk(*chunk, writer, lines, wordsOnly);
+        const auto took = std::chrono::steady_clock::now() - start;
         std::lock_guard lock(shared.mutex);
+        if (!chunk->token) {
+            const std::size_t bytes =
+                chunk->tailFrom == std::string::npos ? chunk->data.size : chunk->tailFrom;
+            if (bytes > 0)
+                shared.chunkBytes = chunkSize(bytes, took, shared.maxChunkBytes);
+        }
         chunk->done = true;
         // The writing thread waits for the first chunk only.
         if (shared.order.front() == chunk)
@@ -460,9 +475,10 @@ int FactorStreamInParallel(int fd, Output& out, DirectLines& direct,
     // shares is kept alive by whichever of the two ends last.
     auto shared = std::make_shared<Shared>();
     shared->maxInFlight = kChunksPerWorker * choice.threads;
-    shared->chunkBytes =
-        std::clamp(kInputInFlight / shared->maxInFlight, kMinChunkBytes, kChunkBytes);
-    EnlargePipe(fd, 4 * shared->chunkBytes);
+    shared->maxChunkBytes =
+        std::clamp(kInputInFlight / shared->maxInFlight, kMinMaxChunkBytes, kChunkBytes);
+    shared->chunkBytes = kFirstChunkBytes;
+    EnlargePipe(fd, 4 * shared->maxChunkBytes);
     const bool wordsOnly = writer.ShowsProgress();
     std::vector<std::thread> workers;
     workers.reserve(choice.threads);
