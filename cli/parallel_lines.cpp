@@ -97,8 +97,9 @@ constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
 // chunks stays within kInputInFlight.
 constexpr std::size_t kMinMaxChunkBytes = std::size_t(32) << 10;
 constexpr std::size_t kInputInFlight = std::size_t(16) << 20;
-// The least, and the first chunks' before any is measured: numbers past a
-// word cost a thousand times more each than small ones.
+// The least: numbers past a word cost a thousand times more each than
+// small ones.  The first chunk is this small too, and its first token
+// chooses this or kFirstChunkBytes for the next until one is measured.
 constexpr std::size_t kWideChunkBytes = std::size_t(1) << 10;
 constexpr std::size_t kFirstChunkBytes = std::size_t(32) << 10;
 // A token longer than this is read by the reader itself, as the one-thread
