@@ -6,7 +6,11 @@
 #include <string_view>
 
 #if !defined(KELVARO_NO_THREADS)
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -80,13 +84,24 @@ std::size_t TokenOffset(std::string_view data, std::size_t index)
 
 namespace {
 
-// A chunk is cut once this much input is held, or sooner when a read comes
-// back short (the input waits, as a terminal or a slow pipe does).  A few
-// thousand lines: the hand-over costs far less than their work.
-constexpr std::size_t kChunkBytes = std::size_t(32) << 10;
-// Numbers past a word cost a thousand times more each: their chunks are
-// smaller, so a few thousand of them still go to every worker.
+// A chunk is cut once it holds about kChunkTime of work, as the last chunk
+// factorised measured it, or sooner when the input would wait (a terminal,
+// a slow pipe).  Long enough that a chunk's hand-overs (two wake-ups, a
+// lock or two, a write) cost next to nothing beside it, short enough that
+// a few hard numbers still spread over the workers and that the last
+// chunks leave no worker long alone.
+constexpr std::chrono::nanoseconds kChunkTime = std::chrono::milliseconds(4);
+// At most: tens of thousands of small numbers.
+constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
+// Many workers take smaller chunks, down to this, so the input held in
+// chunks stays within kInputInFlight.
+constexpr std::size_t kMinMaxChunkBytes = std::size_t(32) << 10;
+constexpr std::size_t kInputInFlight = std::size_t(16) << 20;
+// The least: numbers past a word cost a thousand times more each than
+// small ones.  The first chunk is this small too, and its first token
+// chooses this or kFirstChunkBytes for the next until one is measured.
 constexpr std::size_t kWideChunkBytes = std::size_t(1) << 10;
+constexpr std::size_t kFirstChunkBytes = std::size_t(32) << 10;
 // A token longer than this is read by the reader itself, as the one-thread
 // reader does, so memory stays bounded whatever the input.
 constexpr std::size_t kLongToken = std::size_t(256) << 10;
@@ -94,8 +109,28 @@ constexpr std::size_t kLongToken = std::size_t(256) << 10;
 // system holds back a while does not stop the others behind its chunk.
 constexpr std::size_t kChunksPerWorker = 8;
 
+// Input as read: straight into a chunk's own buffer, never zeroed first.
+struct Bytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+
+    std::string_view View() const { return { data.get(), size }; }
+    // Room for n bytes, those held kept.
+    void Reserve(std::size_t n)
+    {
+        if (n <= capacity)
+            return;
+        auto more = std::make_unique_for_overwrite<char[]>(n);
+        if (size > 0)
+            std::memcpy(more.get(), data.get(), size);
+        data = std::move(more);
+        capacity = n;
+    }
+};
+
 struct Chunk {
-    std::string data;   // whole tokens, each ended by white space unless last
+    Bytes data;         // whole tokens, each ended by white space unless last
     bool last = false;  // the input ends with it
     // A long token, judged by the reader.
     bool token = false;
@@ -119,8 +154,11 @@ struct Shared {
     std::deque<std::shared_ptr<Chunk>> pending;  // not yet taken by a worker
     std::deque<std::shared_ptr<Chunk>> order;    // not yet written, in input order
     std::size_t maxInFlight = 0;
+    std::size_t maxChunkBytes = 0;
+    std::size_t chunkBytes = 0;  // the size the next chunks aim at
     // Buffers of chunks written, for the next ones: no new pages each time.
-    std::vector<std::string> spare;
+    std::vector<Bytes> spareInput;
+    std::vector<std::string> spareLines;
     bool inputEnded = false;
     bool stop = false;
     int readError = 0;
@@ -192,9 +230,9 @@ private:
     std::size_t m_tokens = 0;
 };
 
-// The size of the next chunks, from the first token of held: past 20
-// digits, a number no longer fits a word.
-std::size_t chunkTarget(std::string_view held)
+// Whether the first chunks of held are cut small, from its first token:
+// past 20 digits, a number no longer fits a word.
+bool wideNumbers(std::string_view held)
 {
     std::size_t at = 0;
     while (at < held.size() && isSpace(held[at]))
@@ -202,26 +240,39 @@ std::size_t chunkTarget(std::string_view held)
     std::size_t length = 0;
     while (at + length < held.size() && !isSpace(held[at + length]))
         ++length;
-    return length > 20 ? kWideChunkBytes : kChunkBytes;
+    return length > 20;
 }
 
-// A buffer from the spares, emptied, or a new one.
-std::string spareBuffer(Shared& shared)
+// Where the last white space of text at or after from ends, or 0.
+std::size_t wholeEnd(std::string_view text, std::size_t from)
 {
-    std::string buffer;
-    std::lock_guard lock(shared.mutex);
-    if (!shared.spare.empty()) {
-        buffer = std::move(shared.spare.back());
-        shared.spare.pop_back();
+    for (std::size_t end = text.size(); end > from; --end) {
+        if (isSpace(text[end - 1]))
+            return end;
     }
-    buffer.clear();
-    return buffer;
+    return 0;
+}
+
+// A buffer from the spares, emptied, with room for the next chunk and at
+// least capacity bytes; want is set to the chunk's size.
+Bytes spareBytes(Shared& shared, std::size_t capacity, std::size_t& want)
+{
+    Bytes bytes;
+    {
+        std::lock_guard lock(shared.mutex);
+        if (!shared.spareInput.empty()) {
+            bytes = std::move(shared.spareInput.back());
+            shared.spareInput.pop_back();
+        }
+        want = shared.chunkBytes;
+    }
+    bytes.size = 0;
+    bytes.Reserve(std::max(capacity, want));
+    return bytes;
 }
 
 void readChunks(const std::shared_ptr<Shared>& shared, int fd)
 {
-    std::string held;  // input not yet in a chunk
-    std::string block(Output::kWriteSize, '\0');
     int error = 0;
     bool ended = false;
 
@@ -240,91 +291,97 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
         std::lock_guard lock(shared->mutex);
         return shared->stop;
     };
-    // Reads one block: its size, 0 at the end, -1 after an error.
-    const auto readBlock = [&]() -> long {
-        const long got = ReadInput(fd, block.data(), block.size());
+    // Reads more onto the end of buffer, up to size bytes held: how much, 0
+    // at the end, -1 after an error.
+    const auto readInto = [&](Bytes& buffer, std::size_t size) -> long {
+        const long got = ReadInput(fd, buffer.data.get() + buffer.size, size - buffer.size);
         if (got < 0)
             error = errno;
         return got;
     };
+    // Hands the whole tokens of input on as one chunk, in its own buffer.
+    const auto submitTokens = [&](Bytes input, bool last) {
+        if (input.size == 0)
+            return true;
+        auto chunk = std::make_shared<Chunk>();
+        chunk->data = std::move(input);
+        chunk->last = last;
+        return submit(std::move(chunk));
+    };
 
+    std::size_t want = 0;  // the bytes this chunk aims at
+    Bytes buffer = spareBytes(*shared, 0, want);
+    // The first chunk is small, and says how large the next ones start.
+    bool first = true;
+    want = kWideChunkBytes;
     while (!ended && !stopped()) {
-        const long got = readBlock();
-        if (got <= 0)
-            break;
-        held.append(block.data(), static_cast<std::size_t>(got));
-        if (held.size() < kChunkBytes && static_cast<std::size_t>(got) == block.size())
-            continue;  // more is waiting
-        std::size_t end = held.size();
-        while (end > 0 && !isSpace(held[end - 1]))
-            --end;
-        if (end > 0) {
-            // Every whole token held, in chunks of about the target each.
-            const std::size_t target = chunkTarget(held);
-            for (std::size_t begin = 0; begin < end;) {
-                std::size_t cut = end;
-                if (end - begin > target) {
-                    cut = begin + target;
-                    while (cut < end && !isSpace(held[cut - 1]))
-                        ++cut;
-                }
-                auto chunk = std::make_shared<Chunk>();
-                chunk->data = spareBuffer(*shared);
-                chunk->data.append(held, begin, cut - begin);
-                begin = cut;
-                if (!submit(std::move(chunk)))
-                    return;
+        // Reads until the chunk has its size or the input ends, or would
+        // wait while whole tokens are held: those go on at once.
+        std::size_t end = wholeEnd(buffer.View(), 0);
+        while (buffer.size < want) {
+            if (end > 0 && !InputReady(fd))
+                break;
+            const long got = readInto(buffer, want);
+            if (got <= 0) {
+                ended = true;
+                break;
             }
-            held.erase(0, end);
+            const std::size_t from = buffer.size;
+            buffer.size += static_cast<std::size_t>(got);
+            if (const std::size_t more = wholeEnd(buffer.View(), from); more > 0)
+                end = more;
+        }
+        if (ended)
+            end = buffer.size;
+        if (end > 0 || ended) {
+            // The partial token after the whole ones starts the next buffer.
+            if (first) {
+                first = false;
+                std::lock_guard lock(shared->mutex);
+                shared->chunkBytes =
+                    wideNumbers(buffer.View()) ? kWideChunkBytes : kFirstChunkBytes;
+            }
+            Bytes next = spareBytes(*shared, buffer.size - end, want);
+            next.size = buffer.size - end;
+            std::memcpy(next.data.get(), buffer.data.get() + end, next.size);
+            buffer.size = end;
+            if (!submitTokens(std::move(buffer), ended))
+                return;
+            buffer = std::move(next);
             continue;
         }
-        if (held.size() <= kLongToken)
+        if (buffer.size < kLongToken) {
+            want = 2 * buffer.size;
+            buffer.Reserve(want);
             continue;
-        // One token longer than a chunk: read to its end here.
+        }
+        // One token longer than a chunk: read to its end here, what
+        // follows it kept at the start of the buffer.
         auto chunk = std::make_shared<Chunk>();
         chunk->token = true;
         TokenCatcher catcher(*chunk);
         NumberStream stream(catcher);
-        stream.Feed(held.data(), held.size());
-        held.clear();
+        stream.Feed(buffer.data.get(), buffer.size);
+        buffer.size = 0;
         for (;;) {
-            const long more = readBlock();
+            const long more = readInto(buffer, buffer.capacity);
             if (more <= 0) {
                 stream.Finish();
                 ended = true;
                 break;
             }
-            const std::string_view text(block.data(), static_cast<std::size_t>(more));
+            const std::string_view text(buffer.data.get(), static_cast<std::size_t>(more));
             std::size_t space = 0;
             while (space < text.size() && !isSpace(text[space]))
                 ++space;
             if (space < text.size()) {
                 stream.Feed(text.data(), space + 1);
-                held.assign(text.substr(space + 1));
+                buffer.size = text.size() - space - 1;
+                std::memmove(buffer.data.get(), text.data() + space + 1, buffer.size);
                 break;
             }
             stream.Feed(text.data(), text.size());
         }
-        if (!submit(std::move(chunk)))
-            return;
-        if (!held.empty() && !ended) {
-            // What came after the token goes out as a chunk of its own.
-            std::size_t after = held.size();
-            while (after > 0 && !isSpace(held[after - 1]))
-                --after;
-            if (after > 0) {
-                auto rest = std::make_shared<Chunk>();
-                rest->data.assign(held, 0, after);
-                held.erase(0, after);
-                if (!submit(std::move(rest)))
-                    return;
-            }
-        }
-    }
-    if (!held.empty()) {
-        auto chunk = std::make_shared<Chunk>();
-        chunk->data = std::move(held);
-        chunk->last = true;
         if (!submit(std::move(chunk)))
             return;
     }
@@ -333,6 +390,17 @@ void readChunks(const std::shared_ptr<Shared>& shared, int fd)
     shared->readError = error;
     shared->workReady.notify_all();
     shared->chunkDone.notify_all();
+}
+
+// The bytes of kChunkTime's work at the pace of bytes in took.
+std::size_t chunkSize(std::size_t bytes, std::chrono::nanoseconds took, std::size_t most)
+{
+    if (took.count() <= 0)
+        return most;
+    const auto size = static_cast<std::uint64_t>(bytes) *
+        static_cast<std::uint64_t>(kChunkTime.count()) / static_cast<std::uint64_t>(took.count());
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(size, kWideChunkBytes, static_cast<std::uint64_t>(most)));
 }
 
 void factorChunk(Chunk& chunk, LineWriter<ChunkLines>& writer, ChunkLines& lines, bool wordsOnly)
@@ -349,11 +417,11 @@ void factorChunk(Chunk& chunk, LineWriter<ChunkLines>& writer, ChunkLines& lines
     } else {
         WorkerSink sink(writer, wordsOnly);
         NumberStream stream(sink);
-        stream.Feed(chunk.data.data(), chunk.data.size());
+        stream.Feed(chunk.data.data.get(), chunk.data.size);
         if (chunk.last)
             stream.Finish();
         if (sink.Stopped())
-            chunk.tailFrom = TokenOffset(chunk.data, sink.Tokens());
+            chunk.tailFrom = TokenOffset(chunk.data.View(), sink.Tokens());
     }
     chunk.lines = std::move(lines);
     chunk.flags = writer.Flags();
@@ -374,16 +442,26 @@ void work(Shared& shared, const LineChoice& choice, bool wordsOnly)
                 return;
             chunk = std::move(shared.pending.front());
             shared.pending.pop_front();
-            if (!shared.spare.empty()) {
-                lines.text = std::move(shared.spare.back());
-                shared.spare.pop_back();
+            if (!shared.spareLines.empty()) {
+                lines.text = std::move(shared.spareLines.back());
+                shared.spareLines.pop_back();
             }
         }
         lines.text.clear();
+        const auto start = std::chrono::steady_clock::now();
         factorChunk(*chunk, writer, lines, wordsOnly);
+        const auto took = std::chrono::steady_clock::now() - start;
         std::lock_guard lock(shared.mutex);
+        if (!chunk->token) {
+            const std::size_t bytes =
+                chunk->tailFrom == std::string::npos ? chunk->data.size : chunk->tailFrom;
+            if (bytes > 0)
+                shared.chunkBytes = chunkSize(bytes, took, shared.maxChunkBytes);
+        }
         chunk->done = true;
-        shared.chunkDone.notify_all();
+        // The writing thread waits for the first chunk only.
+        if (shared.order.front() == chunk)
+            shared.chunkDone.notify_one();
     }
 }
 
@@ -398,6 +476,10 @@ int FactorStreamInParallel(int fd, Output& out, DirectLines& direct,
     // shares is kept alive by whichever of the two ends last.
     auto shared = std::make_shared<Shared>();
     shared->maxInFlight = kChunksPerWorker * choice.threads;
+    shared->maxChunkBytes =
+        std::clamp(kInputInFlight / shared->maxInFlight, kMinMaxChunkBytes, kChunkBytes);
+    shared->chunkBytes = kFirstChunkBytes;
+    EnlargePipe(fd, 4 * shared->maxChunkBytes);
     const bool wordsOnly = writer.ShowsProgress();
     std::vector<std::thread> workers;
     workers.reserve(choice.threads);
@@ -406,57 +488,70 @@ int FactorStreamInParallel(int fd, Output& out, DirectLines& direct,
     std::thread reader(readChunks, shared, fd);
 
     bool failed = false;
+    std::vector<std::shared_ptr<Chunk>> ready;
     for (;;) {
-        std::shared_ptr<Chunk> chunk;
         {
             std::unique_lock lock(shared->mutex);
+            for (std::shared_ptr<Chunk>& chunk : ready) {
+                if (shared->spareInput.size() < shared->maxInFlight)
+                    shared->spareInput.push_back(std::move(chunk->data));
+                if (shared->spareLines.size() < shared->maxInFlight)
+                    shared->spareLines.push_back(std::move(chunk->lines.text));
+            }
+            ready.clear();
             shared->chunkDone.wait(lock, [&] {
                 return (!shared->order.empty() && shared->order.front()->done) ||
                     (shared->inputEnded && shared->order.empty());
             });
-            if (shared->order.empty())
+            // Every chunk done in order so far, with one lock.
+            while (!shared->order.empty() && shared->order.front()->done) {
+                ready.push_back(std::move(shared->order.front()));
+                shared->order.pop_front();
+            }
+            if (ready.empty())
                 break;
-            chunk = std::move(shared->order.front());
-            shared->order.pop_front();
             shared->roomFree.notify_one();
         }
-        const std::string_view text = chunk->lines.text;
-        std::size_t from = 0;
-        for (const auto& [at, message] : chunk->lines.messages) {
-            out.Write(text.substr(from, at - from));
-            from = at;
-            direct.Message(message);
-        }
-        // Most chunks go out as they are, not through the buffer.
-        if (text.size() - from >= Output::kWriteSize)
-            out.Write(text.substr(from));
-        else
-            out.Buffer().append(text.substr(from));
-        writer.Flags().Merge(chunk->flags);
-        if (chunk->tailFrom != std::string::npos) {
-            if (chunk->token) {
-                writer.Number(chunk->number, {});
-            } else {
-                NumberStream stream(writer);
-                stream.Feed(chunk->data.data() + chunk->tailFrom,
-                            chunk->data.size() - chunk->tailFrom);
-                if (chunk->last)
-                    stream.Finish();
+        for (const std::shared_ptr<Chunk>& chunk : ready) {
+            const std::string_view text = chunk->lines.text;
+            std::size_t from = 0;
+            for (const auto& [at, message] : chunk->lines.messages) {
+                out.Write(text.substr(from, at - from));
+                from = at;
+                direct.Message(message);
             }
+            // Most chunks go out as they are, not through the buffer.
+            if (text.size() - from >= Output::kWriteSize)
+                out.Write(text.substr(from));
+            else
+                out.Buffer().append(text.substr(from));
+            writer.Flags().Merge(chunk->flags);
+            if (chunk->tailFrom != std::string::npos) {
+                if (chunk->token) {
+                    writer.Number(chunk->number, {});
+                } else {
+                    NumberStream stream(writer);
+                    stream.Feed(chunk->data.data.get() + chunk->tailFrom,
+                                chunk->data.size - chunk->tailFrom);
+                    if (chunk->last)
+                        stream.Finish();
+                }
+            }
+            out.Commit();
+            if (out.Failed())
+                break;
+        }
+        if (out.Failed()) {
+            failed = true;
+            break;
         }
         bool nextDone = false;
         {
             std::lock_guard lock(shared->mutex);
             nextDone = !shared->order.empty() && shared->order.front()->done;
-            if (shared->spare.size() < 2 * shared->maxInFlight) {
-                shared->spare.push_back(std::move(chunk->lines.text));
-                shared->spare.push_back(std::move(chunk->data));
-            }
         }
         // Written at once unless the next chunk is ready to join it.
-        if (nextDone)
-            out.Commit();
-        else
+        if (!nextDone)
             out.Flush();
         if (out.Failed()) {
             failed = true;

@@ -1,13 +1,16 @@
 // --parallel: its values, and the bytes and statuses of several threads
 // against those of one, on streams that cut chunks in every way the reader
-// does; a line answered while its input is still open.
+// does, from a file and from a pipe that waits mid-token; a line answered
+// while its input is still open.
 
 #include "cli/parallel_lines.h"
 #include "tests/cli/run_command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -118,6 +121,67 @@ TEST(Parallel, SameBytesAndStatusAsOneThread)
         const Outcome mixedOne = run(args, input, -1, false, true);
         args.front() = "--parallel=3";
         EXPECT_EQ(run(args, input, -1, false, true).out, mixedOne.out) << args.back();
+    }
+}
+
+// Runs the command line with input written into a pipe a piece at a time,
+// each size in turn from sizes, with a pause after each: the reader finds
+// the input waiting mid-line and mid-token, so chunks are cut short and a
+// partial token carried into the next read.
+Outcome runThroughPipe(const std::string& option, const std::string& input,
+                       const std::vector<std::size_t>& sizes)
+{
+    int in[2];
+    if (pipe(in) != 0)
+        return {};
+    std::thread feeder([&] {
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < input.size(); ++i) {
+            const std::size_t size = std::min(sizes[i % sizes.size()], input.size() - at);
+            for (std::size_t done = 0; done < size;) {
+                const ssize_t wrote = write(in[1], input.data() + at + done, size - done);
+                if (wrote <= 0)
+                    break;
+                done += static_cast<std::size_t>(wrote);
+            }
+            at += size;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        close(in[1]);
+    });
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::string name = "kelvaro";
+    std::string arg = option;
+    char* argv[] = { name.data(), arg.data(), nullptr };
+    kelvaro::CommandStreams streams { in[0], dup(fileno(out)), fileno(err), false };
+    Outcome result;
+    result.status = kelvaro::RunCommandLine(2, argv, streams).status;
+    feeder.join();
+    close(in[0]);
+    result.out = contents(out);
+    result.err = contents(err);
+    std::fclose(out);
+    std::fclose(err);
+    return result;
+}
+
+// -j64 reads in chunks smaller than the longest tokens, which grow them.
+TEST(Parallel, SameBytesThroughAPipeThatWaits)
+{
+    const std::string input = mixedStream();
+    const Outcome one = run({ "-j1" }, input);
+    const std::vector<std::vector<std::size_t>> feeds = {
+        { 1, 2, 13, 4096, 70000, 5, 9000 },
+        { 65536 + 3, 11, 300001 },
+    };
+    for (const std::vector<std::size_t>& sizes : feeds) {
+        for (const char* threads : { "-j2", "-j3", "-j64" }) {
+            const Outcome many = runThroughPipe(threads, input, sizes);
+            EXPECT_EQ(many.out, one.out) << threads << ' ' << sizes.front();
+            EXPECT_EQ(many.err, one.err) << threads << ' ' << sizes.front();
+            EXPECT_EQ(many.status, one.status) << threads << ' ' << sizes.front();
+        }
     }
 }
 
