@@ -1,6 +1,7 @@
 // The curves on AVX-512 IFMA: the arithmetic of every limb count against
 // GMP, the stages against the curves on MontgomeryLimbs, and a round that
-// finds a factor.  Skipped where the processor lacks the instructions.
+// finds a factor.  Where the processor lacks the instructions they cannot
+// run; there each checks instead that the plan never picks the vectors.
 #include "factor/ecm.h"
 #include "factor/ecm_vector.h"
 #include "factor/gmp.h"
@@ -16,9 +17,11 @@ namespace {
 
 using namespace kelvaro;
 
-#define SKIP_WITHOUT_VECTORS()                                                                     \
-    if (!EcmVectorSupported())                                                                     \
-    GTEST_SKIP() << "no AVX-512 IFMA here"
+#define FALL_BACK_WITHOUT_VECTORS()                                                                \
+    if (!EcmVectorSupported()) {                                                                   \
+        EXPECT_FALSE(EcmVectorPays((mpz_class(1) << 200) + 1)) << "vectors chosen without IFMA";   \
+        return;                                                                                    \
+    }
 
 mpz_class twoTo(unsigned bits) { return mpz_class(1) << bits; }
 
@@ -111,7 +114,7 @@ template <std::size_t L> void checkArithmetic()
 
 TEST(EcmVectorArithmetic, MatchesGmpOnEveryLimbCount)
 {
-    SKIP_WITHOUT_VECTORS();
+    FALL_BACK_WITHOUT_VECTORS();
     checkArithmetic<3>();
     checkArithmetic<4>();
     checkArithmetic<5>();
@@ -133,7 +136,7 @@ TEST(EcmVectorArithmetic, LimbsBySize)
    vectors' ones, exactly (the same operations mod n).  */
 TEST(EcmVectorStages, SameAsTheScalarCurves)
 {
-    SKIP_WITHOUT_VECTORS();
+    FALL_BACK_WITHOUT_VECTORS();
     const EcmWidePlan plan = MakeEcmWidePlan(300, 30000);
     // One modulus for each limb count, each a product of two primes.
     for (const unsigned bits : { 140u, 190u, 250u, 300u, 350u, 405u }) {
@@ -170,7 +173,7 @@ bool neverHalt(void*) { return false; }
 // rounds at the 15-digit level's bounds.
 TEST(EcmVectorRound, FindsAKnownFactor)
 {
-    SKIP_WITHOUT_VECTORS();
+    FALL_BACK_WITHOUT_VECTORS();
     const EcmWidePlan plan = MakeEcmWidePlan(2000, 200000);
     const std::pair<const char*, unsigned> cases[] = { { "100000000003", 132 },
                                                        { "100000000000031", 266 } };
@@ -189,7 +192,7 @@ TEST(EcmVectorRound, FindsAKnownFactor)
 // finds the factor.
 TEST(EcmVectorRound, HaltEndsTheRound)
 {
-    SKIP_WITHOUT_VECTORS();
+    FALL_BACK_WITHOUT_VECTORS();
     const mpz_class p("100000000003");
     const mpz_class n = p * primeAbove(twoTo(132));
     const EcmWidePlan plan = MakeEcmWidePlan(2000, 200000);
