@@ -36,7 +36,9 @@ trap cleanup EXIT INT TERM
 
 # Xvfb picks a free display itself and writes its number once it takes
 # connections: other tests may be starting servers at the same moment.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$stubs/display" >/dev/null 2>&1 &
+# Without -noreset the server resets each time its last client leaves, and a
+# client that connects in that moment is refused.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$stubs/display" >"$stubs/xvfb.log" 2>&1 &
 xvfb=$!
 i=0
 until [ -s "$stubs/display" ]; do
@@ -129,7 +131,11 @@ start() {
     PATH="$stubs:$PATH" LC_ALL=$1 LANG=$1 "$prog" --window >/dev/null 2>&1 &
     pid=$!
     WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^FATTORI PRIMI DI UN NUMERO$' | head -1)
-    [ -n "$WID" ] || { echo "FAIL - the main window did not appear"; exit 1; }
+    if [ -z "$WID" ]; then
+        echo "FAIL - the main window did not appear"
+        kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb has exited:"; cat "$stubs/xvfb.log"; }
+        exit 1
+    fi
     height=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
     MB=$((height - 256))   # the client area is 3840 twips = 256 px high
     sleep 0.3

@@ -82,7 +82,7 @@ wm_class)
     wanted=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app_id.desktop")
     n=70
     while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     export DISPLAY=:$n
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
