@@ -90,10 +90,18 @@ int main(int argc, char** argv)
             list = true;
         else if (std::strcmp(argv[i], "--report") == 0)
             report = true;
-        else if (std::strcmp(argv[i], "--number") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--number") == 0 && i + 1 < argc && argv[i + 1][0] &&
+                 std::strspn(argv[i + 1], "0123456789") == std::strlen(argv[i + 1]))
             given.emplace_back(argv[++i]);
-        else
-            sizes.push_back(static_cast<unsigned>(std::atoi(argv[i])));
+        else if (const int digits = std::atoi(argv[i]); digits >= 4 && digits <= 200 &&
+                 std::strspn(argv[i], "0123456789") == std::strlen(argv[i]))
+            sizes.push_back(static_cast<unsigned>(digits));
+        else {
+            std::fprintf(stderr,
+                         "usage: siqs_bench [--rounds R] [--count C] [--threads T] [--list] "
+                         "[--report] [--number N]... [DIGITS (4 to 200)...]\n");
+            return 2;
+        }
     }
     if (sizes.empty() && given.empty())
         sizes = { 30, 34, 38, 42 };
