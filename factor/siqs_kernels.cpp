@@ -215,10 +215,16 @@ __attribute__((target("avx2"))) void FindHitsAvx2(const HitColumns& c, std::size
     std::size_t i = from;
     for (; i + 8 <= to; i += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.prime + i));
-        const __m256 reciprocal = _mm256_loadu_ps(c.reciprocal + i);
-        const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(x, reciprocal));
-        __m256i r = _mm256_sub_epi32(xi, _mm256_mullo_epi32(p, q));
-        r = _mm256_min_epu32(r, _mm256_min_epu32(_mm256_sub_epi32(r, p), _mm256_add_epi32(r, p)));
+        __m256i r = xi;
+        // Unless every modulus exceeds the position (then it is its own
+        // remainder); both are below 2^31, so the signed comparison serves.
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(p, xi))) != 0xFF) {
+            const __m256 reciprocal = _mm256_loadu_ps(c.reciprocal + i);
+            const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(x, reciprocal));
+            r = _mm256_sub_epi32(xi, _mm256_mullo_epi32(p, q));
+            r = _mm256_min_epu32(r,
+                                 _mm256_min_epu32(_mm256_sub_epi32(r, p), _mm256_add_epi32(r, p)));
+        }
         const __m256i hit = _mm256_or_si256(
             _mm256_cmpeq_epi32(r,
                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.root1 + i))),
@@ -239,6 +245,12 @@ __attribute__((target("avx512f"))) void FindHitsAvx512(const HitColumns& c, std:
     std::size_t i = from;
     for (; i + 16 <= to; i += 16) {
         const __m512i p = _mm512_loadu_si512(c.prime + i);
+        if (_mm512_cmpgt_epu32_mask(p, xi) == 0xFFFF) {  // the position is its own remainder
+            PushBits(_mm512_cmpeq_epi32_mask(xi, _mm512_loadu_si512(c.root1 + i)) |
+                         _mm512_cmpeq_epi32_mask(xi, _mm512_loadu_si512(c.root2 + i)),
+                     static_cast<std::uint32_t>(i), hits);
+            continue;
+        }
         const __m512 reciprocal = _mm512_loadu_ps(c.reciprocal + i);
         const __m512i q = _mm512_cvttps_epi32(_mm512_mul_ps(x, reciprocal));
         __m512i r = _mm512_sub_epi32(xi, _mm512_mullo_epi32(p, q));

@@ -91,6 +91,40 @@ TEST(SiqsKernels, EveryFormFindsTheRootsThePositionHits)
     }
 }
 
+/* The larger primes of a factor base all exceed the position, where the
+   position is its own remainder: hit exactly where it equals a root.  Runs
+   of such moduli, with a smaller one here and there.  */
+TEST(SiqsKernels, EveryFormFindsTheHitsOfModuliPastThePosition)
+{
+    std::mt19937_64 random(5);
+    for (const Form& form : Forms()) {
+        for (int round = 0; round < 20; ++round) {
+            Table table;
+            const std::size_t size = 40 + random() % 200;
+            for (std::size_t i = 0; i < size; ++i) {
+                const auto p = static_cast<std::uint32_t>(
+                    i % 37 == 5 ? 3 + random() % 1000 : kHitPositionLimit + random() % (1u << 21));
+                table.prime.push_back(p);
+                table.reciprocal.push_back(1.0f / static_cast<float>(p));
+                table.root1.push_back(static_cast<std::uint32_t>(random() % kHitPositionLimit));
+                table.root2.push_back(static_cast<std::uint32_t>(random() % p));
+            }
+            const std::size_t at = random() % size;
+            for (const std::uint32_t position :
+                 { table.root1[at], table.root2[at] % kHitPositionLimit, kHitPositionLimit - 1 }) {
+                std::vector<std::uint32_t> expected, found;
+                for (std::size_t i = 0; i < size; ++i) {
+                    const std::uint32_t r = position % table.prime[i];
+                    if (r == table.root1[i] || r == table.root2[i])
+                        expected.push_back(static_cast<std::uint32_t>(i));
+                }
+                form.kernels.hits(table.columns(), 0, size, position, found);
+                EXPECT_EQ(found, expected) << form.name << " at " << position;
+            }
+        }
+    }
+}
+
 /* Where the single-precision quotient comes out one short: exact multiples
    k p whose product with the rounded reciprocal rounds below k.  They are
    rare (a few in ten thousand multiples), so they are sought, not drawn.  */
