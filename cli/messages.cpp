@@ -166,7 +166,8 @@ std::string HelpText()
     text += BoundSentence(tr) + "\n";
     text += tr("A number with two prime factors of the same size takes the longest: on\n"
                "one core of a 2-core machine about 0.2 s at 50 digits, 2 s at 60, 13 s\n"
-               "at 70 and 2 minutes at 80; on two threads (-j 2) about half as long.\n");
+               "at 70 and 2 minutes at 80; on two threads (-j 2) about half as long,\n"
+               "and the sieve alone about 8 minutes at 90 digits and an hour at 100.\n");
     text += tr("Exit status is 0 if every NUMBER was factorised, 1 if one was refused, was\n"
                "not finished in time, or the output could not be written.  With --is-prime:\n"
                "2 if a NUMBER or an option was refused, else 3 if one is only a probable\n"
