@@ -108,24 +108,17 @@ void PushBits(std::uint64_t mask, std::uint32_t offset, std::vector<std::uint32_
    each block, the entries of the positions in it are packed to the front
    of a vector (a compress into a register: to memory it is slow on some
    processors) and stored whole at the bucket's end, which then moves by
-   their number; hence the slack.  Positions outside are dropped.  Sixteen
-   primes all past the span hit it at most once a root, mostly not at all:
-   their few entries go out one by one, for a cost by hit, not by block.
-   The stores are through pointers held in locals, since a vector store
-   may alias anything.  */
+   their number; hence the slack.  Positions outside are dropped.  */
 __attribute__((target("avx512f"))) void FillBucketsAvx512(const BucketPrimes& primes,
                                                           const BucketSet& buckets)
 {
     const std::uint32_t blocks = buckets.span >> buckets.shift;
     constexpr std::uint32_t lanes = 2;
-    std::uint32_t* const entries = buckets.entries;
-    std::uint32_t* const ends = buckets.end;
     for (std::uint32_t b = 0; b < (blocks + 1) * lanes; ++b)
-        ends[b] = b * buckets.capacity;
+        buckets.end[b] = b * buckets.capacity;
     const __m512i span = _mm512_set1_epi32(static_cast<int>(buckets.span));
     const __m512i mask = _mm512_set1_epi32(static_cast<int>((1u << buckets.shift) - 1));
     const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(buckets.shift));
-    alignas(64) std::uint32_t onceEntry[16], onceBucket[16];
     std::size_t i = primes.from;
     for (; i + 16 <= primes.to; i += 16) {
         const __m512i p = _mm512_loadu_si512(primes.prime + i);
@@ -137,32 +130,18 @@ __attribute__((target("avx512f"))) void FillBucketsAvx512(const BucketPrimes& pr
             _mm512_cmpeq_epi32_mask(_mm512_cvtepu8_epi32(_mm_loadu_si128(
                                         reinterpret_cast<const __m128i*>(primes.skip + i))),
                                     _mm512_setzero_si512());
-        const bool once = _mm512_cmplt_epu32_mask(p, span) == 0;
         for (std::uint32_t lane = 0; lane < lanes; ++lane) {
             __m512i at = _mm512_loadu_si512(lane == 0 ? primes.root1 + i : primes.root2 + i);
             __mmask16 inside = sieved & _mm512_cmplt_epu32_mask(at, span);
-            if (once) {
-                if (inside == 0)
-                    continue;
-                _mm512_store_si512(onceEntry, _mm512_or_si512(_mm512_and_si512(at, mask), log));
-                _mm512_store_si512(
-                    onceBucket,
-                    _mm512_or_si512(_mm512_slli_epi32(_mm512_srl_epi32(at, shift), 1),
-                                    _mm512_set1_epi32(static_cast<int>(lane))));
-                for (unsigned left = inside; left != 0; left &= left - 1) {
-                    const int j = std::countr_zero(left);
-                    entries[ends[onceBucket[j]]++] = onceEntry[j];
-                }
-                continue;
-            }
             while (inside != 0) {
                 const __m512i block = _mm512_srl_epi32(at, shift);
                 const __m512i entry = _mm512_or_si512(_mm512_and_si512(at, mask), log);
                 for (std::uint32_t b = 0; b < blocks; ++b) {
                     const __mmask16 here = inside &
                         _mm512_cmpeq_epi32_mask(block, _mm512_set1_epi32(static_cast<int>(b)));
-                    std::uint32_t& end = ends[b * lanes + lane];
-                    _mm512_storeu_si512(entries + end, _mm512_maskz_compress_epi32(here, entry));
+                    std::uint32_t& end = buckets.end[b * lanes + lane];
+                    _mm512_storeu_si512(buckets.entries + end,
+                                        _mm512_maskz_compress_epi32(here, entry));
                     end += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(here)));
                 }
                 at = _mm512_add_epi32(at, p);
@@ -215,16 +194,10 @@ __attribute__((target("avx2"))) void FindHitsAvx2(const HitColumns& c, std::size
     std::size_t i = from;
     for (; i + 8 <= to; i += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.prime + i));
-        __m256i r = xi;
-        // Unless every modulus exceeds the position (then it is its own
-        // remainder); both are below 2^31, so the signed comparison serves.
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(p, xi))) != 0xFF) {
-            const __m256 reciprocal = _mm256_loadu_ps(c.reciprocal + i);
-            const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(x, reciprocal));
-            r = _mm256_sub_epi32(xi, _mm256_mullo_epi32(p, q));
-            r = _mm256_min_epu32(r,
-                                 _mm256_min_epu32(_mm256_sub_epi32(r, p), _mm256_add_epi32(r, p)));
-        }
+        const __m256 reciprocal = _mm256_loadu_ps(c.reciprocal + i);
+        const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(x, reciprocal));
+        __m256i r = _mm256_sub_epi32(xi, _mm256_mullo_epi32(p, q));
+        r = _mm256_min_epu32(r, _mm256_min_epu32(_mm256_sub_epi32(r, p), _mm256_add_epi32(r, p)));
         const __m256i hit = _mm256_or_si256(
             _mm256_cmpeq_epi32(r,
                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.root1 + i))),
@@ -245,12 +218,6 @@ __attribute__((target("avx512f"))) void FindHitsAvx512(const HitColumns& c, std:
     std::size_t i = from;
     for (; i + 16 <= to; i += 16) {
         const __m512i p = _mm512_loadu_si512(c.prime + i);
-        if (_mm512_cmpgt_epu32_mask(p, xi) == 0xFFFF) {  // the position is its own remainder
-            PushBits(_mm512_cmpeq_epi32_mask(xi, _mm512_loadu_si512(c.root1 + i)) |
-                         _mm512_cmpeq_epi32_mask(xi, _mm512_loadu_si512(c.root2 + i)),
-                     static_cast<std::uint32_t>(i), hits);
-            continue;
-        }
         const __m512 reciprocal = _mm512_loadu_ps(c.reciprocal + i);
         const __m512i q = _mm512_cvttps_epi32(_mm512_mul_ps(x, reciprocal));
         __m512i r = _mm512_sub_epi32(xi, _mm512_mullo_epi32(p, q));
