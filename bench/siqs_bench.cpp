@@ -79,6 +79,9 @@ int main(int argc, char** argv)
     bool report = false;
     std::vector<unsigned> sizes;
     std::vector<mpz_class> given;
+    const auto allDigits = [](const char* word) {
+        return word[0] != '\0' && std::strspn(word, "0123456789") == std::strlen(word);
+    };
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::atoi(argv[++i]);
@@ -90,11 +93,10 @@ int main(int argc, char** argv)
             list = true;
         else if (std::strcmp(argv[i], "--report") == 0)
             report = true;
-        else if (std::strcmp(argv[i], "--number") == 0 && i + 1 < argc && argv[i + 1][0] &&
-                 std::strspn(argv[i + 1], "0123456789") == std::strlen(argv[i + 1]))
+        else if (std::strcmp(argv[i], "--number") == 0 && i + 1 < argc && allDigits(argv[i + 1]))
             given.emplace_back(argv[++i]);
-        else if (const int digits = std::atoi(argv[i]); digits >= 4 && digits <= 200 &&
-                 std::strspn(argv[i], "0123456789") == std::strlen(argv[i]))
+        else if (const int digits = std::atoi(argv[i]);
+                 allDigits(argv[i]) && digits >= 4 && digits <= 200)
             sizes.push_back(static_cast<unsigned>(digits));
         else {
             std::fprintf(stderr,

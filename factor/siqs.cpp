@@ -56,7 +56,9 @@ struct Tuning {
 
 /* The rows from 100 to 150 bits (30 to 45 digits) were tuned on balanced
    semiprimes with bench/siqs_bench, and so were the rows from 166 to 230
-   bits (50 to 70 digits); the others follow the same trend.  The
+   bits (50 to 70 digits), and the 330-bit row (100 digits) by the whole
+   relations each factor base found in a minute; the others follow the
+   same trend.  The
    factor base is interpolated between rows, the rest taken from the row at
    or below.  From 60 digits the primes below 256, which cost the most
    writes to the sieve and add the least, are not sieved (the small-prime
